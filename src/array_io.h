@@ -1,0 +1,22 @@
+#ifndef SELSORT_ARRAY_IO_H
+#define SELSORT_ARRAY_IO_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Reads a count and then that many whitespace-separated signed 32-bit
+// integers from `in`; whatever follows them is left unread. On success fills
+// `elements` and returns true. On failure returns false and sets `problem` to
+// a short description for the user, such as "element 3 of 5 is missing".
+bool read_elements(std::istream& in, std::vector<std::int32_t>& elements,
+                   std::string& problem);
+
+// Writes `heading` on a line of its own, then the `count` elements starting at
+// `first` on one line, each followed by a single space. Both lines end with
+// std::endl, so the listing has reached the stream's destination on return.
+void write_listing(std::ostream& out, const char* heading,
+                   const std::int32_t* first, std::int32_t count);
+
+#endif

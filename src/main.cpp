@@ -1,0 +1,62 @@
+// selsort: reads a count and that many integers from input.txt, lists them,
+// sorts them with a selection sort and lists them again.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "array_io.h"
+#include "selection_sort.h"
+
+namespace {
+
+const char* const input_name = "input.txt";
+
+void report(const char* subject, const std::string& problem)
+{
+    std::cerr << "selsort: " << subject << ": " << problem << '\n';
+}
+
+std::string system_reason(const char* fallback)
+{
+    return errno != 0 ? std::strerror(errno) : fallback;
+}
+
+}  // namespace
+
+int main()
+{
+    int status = 0;
+    std::vector<std::int32_t> elements;
+    std::string problem;
+
+    errno = 0;
+    std::ifstream input(input_name);
+    if (!input.is_open()) {
+        report(input_name, system_reason("cannot open"));
+        status = 1;
+    } else if (!read_elements(input, elements, problem)) {
+        report(input_name, problem);
+        status = 1;
+    } else {
+        const auto count = static_cast<std::int32_t>(elements.size());
+        errno = 0;
+        write_listing(std::cout, "Array:", elements.data(), count);
+        selection_sort(elements.data(), count);
+        write_listing(std::cout, "Sorted array:", elements.data(), count);
+        // A listing the user never gets must not be reported as success.
+        if (!std::cout.flush()) {
+            report("stdout", system_reason("write error"));
+            status = 1;
+        }
+    }
+
+    // Wait on every path, so that a console window which closes with the
+    // program stays open until the user has read the listing or the error.
+    std::cin.get();
+    return status;
+}

@@ -1,0 +1,115 @@
+#include "selection_sort.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+using values = std::vector<std::int32_t>;
+constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
+
+void sort_all(values& v)
+{
+    selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
+}
+
+struct sort_case {
+    values input;
+    values expected;
+};
+
+void PrintTo(const sort_case& c, std::ostream* os)
+{
+    *os << testing::PrintToString(c.input);
+}
+
+class SelectionSortCases : public testing::TestWithParam<sort_case> {};
+
+TEST_P(SelectionSortCases, SortsAscending)
+{
+    values v = GetParam().input;
+    sort_all(v);
+    EXPECT_EQ(v, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SelectionSortCases,
+    testing::Values(sort_case{{42}, {42}},
+                    sort_case{{5, 4, 3, 2, 1}, {1, 2, 3, 4, 5}},
+                    sort_case{{3, 1, 3, 1}, {1, 1, 3, 3}},
+                    sort_case{{3, -1, 3, 0, -7}, {-7, -1, 0, 3, 3}},
+                    // Would come out wrong if elements were compared by
+                    // subtraction, which overflows at the extremes.
+                    sort_case{{int_max, 0, int_min, -1, 1, int_min, int_max},
+                              {int_min, int_min, -1, 0, 1, int_max, int_max}},
+                    sort_case{{int_min, int_max}, {int_min, int_max}},
+                    sort_case{{int_max, int_min}, {int_min, int_max}}));
+
+TEST(SelectionSort, CountOfZeroOrLessTouchesNothing)
+{
+    selection_sort(nullptr, 0);
+    selection_sort(nullptr, -1);
+    selection_sort(nullptr, int_min);
+
+    values v = {3, 2, 1};
+    selection_sort(v.data(), -3);
+    EXPECT_EQ(v, (values{3, 2, 1}));
+}
+
+// An array already in order must not be written at all, so it is sorted
+// on a page that faults on any write.
+TEST(SelectionSort, OrderedInputIsNeverWritten)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* const mem = mmap(nullptr, page, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mem, MAP_FAILED);
+    auto* const block = static_cast<std::int32_t*>(mem);
+    const auto count = static_cast<std::int32_t>(page / sizeof(std::int32_t));
+
+    const std::vector<values> patterns = {
+        {7},                                  // all equal
+        {int_min, -5, -5, 0, 0, 9, int_max},  // non-decreasing with runs
+    };
+    for (const values& pattern : patterns) {
+        ASSERT_EQ(mprotect(mem, page, PROT_READ | PROT_WRITE), 0);
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto step = static_cast<std::size_t>(i) * pattern.size() /
+                              static_cast<std::size_t>(count);
+            block[i] = pattern[step];
+        }
+        ASSERT_EQ(mprotect(mem, page, PROT_READ), 0);
+        selection_sort(block, count);  // a write here is a fatal fault
+    }
+    munmap(mem, page);
+}
+
+TEST(SelectionSort, AgreesWithStdSortOnRandomArrays)
+{
+    std::mt19937 rng(20261222);
+    for (int round = 0; round < 300; ++round) {
+        const auto size = std::uniform_int_distribution<int>(0, 300)(rng);
+        // Narrow ranges give heavy duplicates; the full range reaches the
+        // extremes.
+        const bool narrow = round % 2 == 0;
+        std::uniform_int_distribution<std::int32_t> value(
+            narrow ? -3 : int_min, narrow ? 3 : int_max);
+        values v(static_cast<std::size_t>(size));
+        for (auto& x : v)
+            x = value(rng);
+        values expected = v;
+        std::sort(expected.begin(), expected.end());
+        sort_all(v);
+        ASSERT_EQ(v, expected) << "round " << round;
+    }
+}
+
+}  // namespace
