@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "min_scan.h"
+
 void selection_sort(std::int32_t* first, std::int32_t count)
 {
     if (count <= 0)
         return;
     std::int32_t* const last = first + count;
     for (std::int32_t* position = first; position != last; ++position) {
-        // min_element picks the earliest of equal minima: choosing a later
-        // one would exchange equal values when `position` already holds one.
-        std::int32_t* const smallest = std::min_element(position, last);
+        // The earliest of equal minima is taken: a later one would exchange
+        // equal values when `position` already holds one.
+        std::int32_t* const smallest = find_first_minimum(position, last);
         if (smallest != position)
             std::iter_swap(position, smallest);
     }
