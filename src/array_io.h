@@ -7,7 +7,9 @@
 #include <vector>
 
 // Reads a count and then that many whitespace-separated signed 32-bit
-// integers from `in`; whatever follows them is left unread. On success fills
+// integers from `in`, accepting what `in >> value` accepts in the classic
+// locale; whatever follows them is left unread. Reads `in`'s stream buffer
+// directly, so the stream's own state is left as it was. On success fills
 // `elements` and returns true. On failure returns false and sets `problem` to
 // a short description for the user, such as "element 3 of 5 is missing".
 bool read_elements(std::istream& in, std::vector<std::int32_t>& elements,

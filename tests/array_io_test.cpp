@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,83 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<read_case>& info) {
         return std::string(info.param.name);
     });
+
+// What the reader must agree with: formatted extraction, with the whitespace
+// skipped first so that a missing value can be told from an invalid one.
+bool reference_read(const std::string& content, values& elements,
+                    std::string& problem)
+{
+    std::istringstream in(content);
+    auto extract = [&in](std::int32_t& v, const std::string& subject,
+                         std::string& why) {
+        in >> std::ws;
+        if (in.eof()) {
+            why = subject + " is missing";
+            return false;
+        }
+        if (!(in >> v)) {
+            why = subject + " is not a valid signed 32-bit integer";
+            return false;
+        }
+        return true;
+    };
+    std::int32_t count = 0;
+    if (!extract(count, "the count", problem))
+        return false;
+    if (count < 0) {
+        problem = "the count is negative: " + std::to_string(count);
+        return false;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t v = 0;
+        if (!extract(v, "element " + std::to_string(i + 1) + " of " +
+                            std::to_string(count),
+                     problem))
+            return false;
+        elements.push_back(v);
+    }
+    return true;
+}
+
+TEST(ReadElements, AcceptsWhatFormattedExtractionAccepts)
+{
+    // Tokens near every boundary of the syntax and of the range, joined by
+    // random separators, some of which glue tokens together.
+    const std::vector<std::string> tokens = {
+        "0", "7", "-0", "+0", "+", "-", "+-1", "--1", "00012", "-00012",
+        "2147483647", "2147483648", "-2147483648", "-2147483649",
+        "99999999999999999999", "-99999999999999999999", "000000000002147483647",
+        "1.5", "0x1f", "12ab", "a", "\xff", "3e2"};
+    const std::vector<std::string> separators = {" ", "\t", "\n", "\r\n",
+                                                 "\v\f", "  ", ""};
+    std::mt19937 rng(99);
+    auto pick = [&rng](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+    };
+    for (int round = 0; round < 5000; ++round) {
+        std::string content = std::to_string(round % 7);
+        const int length = std::uniform_int_distribution<int>(0, 8)(rng);
+        for (int t = 0; t < length; ++t) {
+            content += pick(separators);
+            // Mostly valid numbers, so that many inputs get past the count.
+            content += round % 3 == 0 ? pick(tokens) : std::to_string(rng() % 2001) ;
+        }
+        if (round % 2 == 0)
+            content += pick(separators);
+
+        values expected;
+        std::string expected_problem;
+        const bool expected_ok = reference_read(content, expected, expected_problem);
+        std::istringstream in(content);
+        values got;
+        std::string problem;
+        ASSERT_EQ(read_elements(in, got, problem), expected_ok) << content;
+        EXPECT_EQ(problem, expected_problem) << content;
+        if (expected_ok) {
+            EXPECT_EQ(got, expected) << content;
+        }
+    }
+}
 
 TEST(WriteListing, EverySpaceAndLineEndingIsExact)
 {
