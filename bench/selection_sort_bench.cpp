@@ -71,9 +71,12 @@ void run(benchmark::State& state)
 void fast(benchmark::State& state) { run<selection_sort>(state); }
 void textbook(benchmark::State& state) { run<textbook_selection_sort>(state); }
 
+constexpr int all_patterns[] = {random_values, sorted,       reversed,
+                                all_equal,     few_distinct, extremes};
+
 void arguments(benchmark::internal::Benchmark* b)
 {
-    for (int kind : {random_values, sorted, reversed, all_equal, few_distinct, extremes})
+    for (int kind : all_patterns)
         for (int n : {16, 1000, 10000, 50000, 100000})
             b->Args({n, kind});
     b->ArgNames({"n", "pattern"});
@@ -85,8 +88,9 @@ void arguments(benchmark::internal::Benchmark* b)
 // saves.
 void small_arguments(benchmark::internal::Benchmark* b)
 {
-    for (int n = 1; n <= 64; n *= 2)
-        b->Args({n, random_values});
+    for (int kind : all_patterns)
+        for (int n : {1, 2, 4, 8, 16, 24, 32, 48, 64, 96, 128})
+            b->Args({n, kind});
     b->ArgNames({"n", "pattern"});
 }
 

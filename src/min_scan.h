@@ -1,6 +1,7 @@
 #ifndef SELSORT_MIN_SCAN_H
 #define SELSORT_MIN_SCAN_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -9,21 +10,21 @@
 using min_scan = std::int32_t* (*)(std::int32_t* first, std::int32_t* last);
 
 // Below this many elements the set-up of a block scan costs more than it
-// saves, and the scalar loop wins.
-constexpr std::ptrdiff_t short_scan_length = 16;
+// saves, and scalar code wins.
+constexpr std::ptrdiff_t short_scan_length = 32;
 
-// The scalar loop, kept inline so that the short passes at the end of every
-// sort pay no call.
+// The scalar scan, kept inline so that the short passes at the end of every
+// sort pay no call. A branch-free minimum and then a search that stops at
+// its first occurrence beat the textbook loop that tracks value and position
+// together, most of all on ordered input, where the search stops at once.
 inline std::int32_t* find_first_minimum_short(std::int32_t* first, std::int32_t* last)
 {
     std::int32_t smallest = *first;
+    for (std::int32_t* p = first + 1; p != last; ++p)
+        smallest = std::min(smallest, *p);
     std::int32_t* at = first;
-    for (std::int32_t* p = first + 1; p != last; ++p) {
-        if (*p < smallest) {
-            smallest = *p;
-            at = p;
-        }
-    }
+    while (*at != smallest)
+        ++at;
     return at;
 }
 
