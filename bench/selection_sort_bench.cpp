@@ -47,8 +47,7 @@ std::vector<std::int32_t> make_input(pattern kind, std::int32_t n)
     return v;
 }
 
-template <void (*Sort)(std::int32_t*, std::int32_t)>
-void run(benchmark::State& state)
+template <void (*Sort)(std::int32_t*, std::int32_t)> void run(benchmark::State& state)
 {
     const auto n = static_cast<std::int32_t>(state.range(0));
     const auto kind = static_cast<pattern>(state.range(1));
@@ -63,13 +62,19 @@ void run(benchmark::State& state)
     state.SetComplexityN(n);
     // Each pass compares every element of its suffix: n(n+1)/2 in all.
     const double comparisons = 0.5 * n * (n + 1.0);
-    state.counters["per_cmp"] = benchmark::Counter(
-        comparisons, benchmark::Counter::kIsIterationInvariantRate |
-                         benchmark::Counter::kInvert);
+    state.counters["per_cmp"] =
+        benchmark::Counter(comparisons, benchmark::Counter::kIsIterationInvariantRate |
+                                            benchmark::Counter::kInvert);
 }
 
-void fast(benchmark::State& state) { run<selection_sort>(state); }
-void textbook(benchmark::State& state) { run<textbook_selection_sort>(state); }
+void fast(benchmark::State& state)
+{
+    run<selection_sort>(state);
+}
+void textbook(benchmark::State& state)
+{
+    run<textbook_selection_sort>(state);
+}
 
 constexpr int all_patterns[] = {random_values, sorted,       reversed,
                                 all_equal,     few_distinct, extremes};

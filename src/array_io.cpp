@@ -1,7 +1,7 @@
 #include "array_io.h"
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <ios>
 #include <istream>
@@ -20,7 +20,10 @@ bool is_space(traits::int_type c)
     return c == ' ' || (c >= '\t' && c <= '\r');  // \t \n \v \f \r
 }
 
-bool is_digit(traits::int_type c) { return c >= '0' && c <= '9'; }
+bool is_digit(traits::int_type c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Accepts exactly what `in >> value` accepts with the classic locale:
 // leading whitespace, an optional sign, then the whole run of decimal digits,
@@ -42,8 +45,8 @@ extraction extract_int32(std::streambuf& buf, std::int32_t& value)
     if (!is_digit(c))
         return extraction::invalid;
 
-    const std::uint32_t limit = negative ? std::uint32_t{2147483648U}
-                                         : std::uint32_t{2147483647U};
+    const std::uint32_t limit =
+        negative ? std::uint32_t{2147483648U} : std::uint32_t{2147483647U};
     std::uint64_t magnitude = 0;
     bool out_of_range = false;
     do {
@@ -117,8 +120,7 @@ bool read_elements(std::istream& in, std::vector<std::int32_t>& elements,
     try {
         elements.reserve(static_cast<std::size_t>(count));
     } catch (const std::bad_alloc&) {
-        problem = "not enough memory for " + std::to_string(count) +
-                  " elements";
+        problem = "not enough memory for " + std::to_string(count) + " elements";
         return false;
     }
 
@@ -126,10 +128,8 @@ bool read_elements(std::istream& in, std::vector<std::int32_t>& elements,
         std::int32_t value = 0;
         const extraction result = extract_or_read_error(*buf, value);
         if (result != extraction::ok) {
-            problem = describe_failure(result, "element " +
-                                                   std::to_string(i + 1) +
-                                                   " of " +
-                                                   std::to_string(count));
+            problem = describe_failure(result, "element " + std::to_string(i + 1) +
+                                                   " of " + std::to_string(count));
             return false;
         }
         elements.push_back(value);
@@ -137,8 +137,8 @@ bool read_elements(std::istream& in, std::vector<std::int32_t>& elements,
     return true;
 }
 
-void write_listing(std::ostream& out, const char* heading,
-                   const std::int32_t* first, std::int32_t count)
+void write_listing(std::ostream& out, const char* heading, const std::int32_t* first,
+                   std::int32_t count)
 {
     out << heading << std::endl;
     // to_chars writes the stream's default decimal form at a fraction of the
@@ -154,6 +154,7 @@ void write_listing(std::ostream& out, const char* heading,
         end = std::to_chars(end, buffer + sizeof buffer, first[i]).ptr;
         *end++ = ' ';
     }
-    out.write(buffer, end - buffer);
+    if (end != buffer)
+        out.write(buffer, end - buffer);
     out << std::endl;
 }

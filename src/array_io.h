@@ -18,7 +18,7 @@ bool read_elements(std::istream& in, std::vector<std::int32_t>& elements,
 // Writes `heading` on a line of its own, then the `count` elements starting at
 // `first` on one line, each followed by a single space. Both lines end with
 // std::endl, so the listing has reached the stream's destination on return.
-void write_listing(std::ostream& out, const char* heading,
-                   const std::int32_t* first, std::int32_t count);
+void write_listing(std::ostream& out, const char* heading, const std::int32_t* first,
+                   std::int32_t count);
 
 #endif

@@ -63,8 +63,7 @@ SELSORT_AVX2 __m256i load(const std::int32_t* p)
 
 SELSORT_AVX2 std::int32_t horizontal_min(__m256i v)
 {
-    __m128i m = _mm_min_epi32(_mm256_castsi256_si128(v),
-                              _mm256_extracti128_si256(v, 1));
+    __m128i m = _mm_min_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
     m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
     m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
     return _mm_cvtsi128_si32(m);
@@ -92,7 +91,6 @@ SELSORT_AVX2 void take_vector(lane_minima& best, const std::int32_t* first,
 
 }  // namespace
 
-__attribute__((target("avx2")))
 std::int32_t* find_first_minimum_avx2(std::int32_t* first, std::int32_t* last)
 {
     constexpr std::ptrdiff_t lanes = 8;
@@ -105,9 +103,11 @@ std::int32_t* find_first_minimum_avx2(std::int32_t* first, std::int32_t* last)
     // Blocks may overlap at the two ends. That is harmless: the noted block
     // always starts at or before the first minimum, and the final search
     // runs forward from it.
+    // After the first vector, continue at the next 32-byte boundary, 1 to 8
+    // elements on, so that the bulk loads never straddle cache lines.
     take_vector(best, first, first);
-    std::int32_t* p = reinterpret_cast<std::int32_t*>(
-        (reinterpret_cast<std::uintptr_t>(first) + 32) & ~std::uintptr_t{31});
+    const std::uintptr_t misalignment = reinterpret_cast<std::uintptr_t>(first) % 32;
+    std::int32_t* p = first + (32 - misalignment) / sizeof(std::int32_t);
 
     __m256i offset = _mm256_set1_epi32(static_cast<std::int32_t>(p - first));
     const __m256i step = _mm256_set1_epi32(block);
@@ -116,10 +116,10 @@ std::int32_t* find_first_minimum_avx2(std::int32_t* first, std::int32_t* last)
         const __m256i m23 = _mm256_min_epi32(load(p + 16), load(p + 24));
         const __m256i m45 = _mm256_min_epi32(load(p + 32), load(p + 40));
         const __m256i m67 = _mm256_min_epi32(load(p + 48), load(p + 56));
-        take_block(best,
-                   _mm256_min_epi32(_mm256_min_epi32(m01, m23),
-                                    _mm256_min_epi32(m45, m67)),
-                   offset);
+        take_block(
+            best,
+            _mm256_min_epi32(_mm256_min_epi32(m01, m23), _mm256_min_epi32(m45, m67)),
+            offset);
         offset = _mm256_add_epi32(offset, step);
     }
     for (; last - p >= lanes; p += lanes)

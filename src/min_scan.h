@@ -17,7 +17,8 @@ constexpr std::ptrdiff_t short_scan_length = 32;
 // sort pay no call. A branch-free minimum and then a search that stops at
 // its first occurrence beat the textbook loop that tracks value and position
 // together, most of all on ordered input, where the search stops at once.
-inline std::int32_t* find_first_minimum_short(std::int32_t* first, std::int32_t* last)
+inline std::int32_t* find_first_minimum_short(std::int32_t* first,
+                                              const std::int32_t* last)
 {
     std::int32_t smallest = *first;
     for (std::int32_t* p = first + 1; p != last; ++p)
@@ -34,7 +35,8 @@ std::int32_t* find_first_minimum_portable(std::int32_t* first, std::int32_t* las
 #if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
 #define SELSORT_HAVE_AVX2_SCAN 1
 // Requires a CPU with AVX2; see fastest_min_scan.
-std::int32_t* find_first_minimum_avx2(std::int32_t* first, std::int32_t* last);
+__attribute__((target("avx2"))) std::int32_t* find_first_minimum_avx2(std::int32_t* first,
+                                                                      std::int32_t* last);
 #endif
 
 // The fastest of the above that the running CPU supports.

@@ -1,4 +1,5 @@
 #include "array_io.h"
+#include "reference_read.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,10 @@ struct read_case {
     std::string problem;  // the expected complaint, if any
 };
 
-void PrintTo(const read_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const read_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReadElements : public testing::TestWithParam<read_case> {};
 
@@ -42,77 +46,69 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         read_case{"MixedWhitespace", " \t\n3\r\n 5\t\t-2\n\n\v\f9", {5, -2, 9}, ""},
         read_case{"PlusSign", "2 +7 -0", {7, 0}, ""},
-        read_case{"Extremes", "2 -2147483648 2147483647",
-                  {-2147483648, 2147483647}, ""},
+        read_case{"Extremes", "2 -2147483648 2147483647", {-2147483648, 2147483647}, ""},
         read_case{"TrailingValuesUnread", "2 7 1 99 100 not-a-number", {7, 1}, ""},
         read_case{"ZeroCount", "0", {}, ""},
         read_case{"Empty", "", {}, "the count is missing"},
         read_case{"OnlyWhitespace", " \n\t ", {}, "the count is missing"},
-        read_case{"CountNotNumber", "three 1 2 3", {},
+        read_case{"CountNotNumber",
+                  "three 1 2 3",
+                  {},
                   "the count is not a valid signed 32-bit integer"},
-        read_case{"CountTooLarge", "2147483648 1", {},
+        read_case{"CountTooLarge",
+                  "2147483648 1",
+                  {},
                   "the count is not a valid signed 32-bit integer"},
         read_case{"CountNegative", "-4 1 2 3 4", {}, "the count is negative: -4"},
         read_case{"EndsEarly", "5\n1 2\n", {}, "element 3 of 5 is missing"},
-        read_case{"LoneSign", "2 1 -", {},
+        read_case{"LoneSign",
+                  "2 1 -",
+                  {},
                   "element 2 of 2 is not a valid signed 32-bit integer"},
-        read_case{"ElementNotNumber", "3 1 x 2", {},
+        read_case{"ElementNotNumber",
+                  "3 1 x 2",
+                  {},
                   "element 2 of 3 is not a valid signed 32-bit integer"},
-        read_case{"ElementTooSmall", "2 1 -2147483649", {},
+        read_case{"ElementTooSmall",
+                  "2 1 -2147483649",
+                  {},
                   "element 2 of 2 is not a valid signed 32-bit integer"},
-        read_case{"FractionAfterElement", "2 1.5 2", {},
+        read_case{"FractionAfterElement",
+                  "2 1.5 2",
+                  {},
                   "element 2 of 2 is not a valid signed 32-bit integer"}),
     [](const testing::TestParamInfo<read_case>& info) {
         return std::string(info.param.name);
     });
 
-// What the reader must agree with: formatted extraction, with the whitespace
-// skipped first so that a missing value can be told from an invalid one.
-bool reference_read(const std::string& content, values& elements,
-                    std::string& problem)
-{
-    std::istringstream in(content);
-    auto extract = [&in](std::int32_t& v, const std::string& subject,
-                         std::string& why) {
-        in >> std::ws;
-        if (in.eof()) {
-            why = subject + " is missing";
-            return false;
-        }
-        if (!(in >> v)) {
-            why = subject + " is not a valid signed 32-bit integer";
-            return false;
-        }
-        return true;
-    };
-    std::int32_t count = 0;
-    if (!extract(count, "the count", problem))
-        return false;
-    if (count < 0) {
-        problem = "the count is negative: " + std::to_string(count);
-        return false;
-    }
-    for (std::int32_t i = 0; i < count; ++i) {
-        std::int32_t v = 0;
-        if (!extract(v, "element " + std::to_string(i + 1) + " of " +
-                            std::to_string(count),
-                     problem))
-            return false;
-        elements.push_back(v);
-    }
-    return true;
-}
-
 TEST(ReadElements, AcceptsWhatFormattedExtractionAccepts)
 {
     // Tokens near every boundary of the syntax and of the range, joined by
     // random separators, some of which glue tokens together.
-    const std::vector<std::string> tokens = {
-        "0", "7", "-0", "+0", "+", "-", "+-1", "--1", "00012", "-00012",
-        "2147483647", "2147483648", "-2147483648", "-2147483649",
-        "99999999999999999999", "-99999999999999999999", "000000000002147483647",
-        "1.5", "0x1f", "12ab", "a", "\xff", "3e2"};
-    const std::vector<std::string> separators = {" ", "\t", "\n", "\r\n",
+    const std::vector<std::string> tokens = {"0",
+                                             "7",
+                                             "-0",
+                                             "+0",
+                                             "+",
+                                             "-",
+                                             "+-1",
+                                             "--1",
+                                             "00012",
+                                             "-00012",
+                                             "2147483647",
+                                             "2147483648",
+                                             "-2147483648",
+                                             "-2147483649",
+                                             "99999999999999999999",
+                                             "-99999999999999999999",
+                                             "000000000002147483647",
+                                             "1.5",
+                                             "0x1f",
+                                             "12ab",
+                                             "a",
+                                             "\xff",
+                                             "3e2"};
+    const std::vector<std::string> separators = {" ",    "\t", "\n", "\r\n",
                                                  "\v\f", "  ", ""};
     std::mt19937 rng(99);
     auto pick = [&rng](const std::vector<std::string>& from) {
@@ -124,7 +120,7 @@ TEST(ReadElements, AcceptsWhatFormattedExtractionAccepts)
         for (int t = 0; t < length; ++t) {
             content += pick(separators);
             // Mostly valid numbers, so that many inputs get past the count.
-            content += round % 3 == 0 ? pick(tokens) : std::to_string(rng() % 2001) ;
+            content += round % 3 == 0 ? pick(tokens) : std::to_string(rng() % 2001);
         }
         if (round % 2 == 0)
             content += pick(separators);
@@ -149,8 +145,7 @@ TEST(WriteListing, EverySpaceAndLineEndingIsExact)
     std::ostringstream out;
     write_listing(out, "Array:", v.data(), 4);
     write_listing(out, "Sorted array:", v.data(), 0);
-    EXPECT_EQ(out.str(),
-              "Array:\n5 -2147483648 2147483647 0 \nSorted array:\n\n");
+    EXPECT_EQ(out.str(), "Array:\n5 -2147483648 2147483647 0 \nSorted array:\n\n");
 }
 
 }  // namespace

@@ -35,16 +35,14 @@ std::vector<scan_variant> variants_this_cpu_runs()
 
 // Sorts `v` as the textbook loop does and checks the scan's choice at every
 // pass. Suffixes start at every offset, so every alignment is covered.
-void expect_same_choices(const scan_variant& variant, values v,
-                         const std::string& label)
+void expect_same_choices(const scan_variant& variant, values v, const std::string& label)
 {
     std::int32_t* const last = v.data() + v.size();
     for (std::int32_t* position = v.data(); position != last; ++position) {
         std::int32_t* const expected = std::min_element(position, last);
         std::int32_t* const chosen = variant.scan(position, last);
         ASSERT_EQ(chosen - v.data(), expected - v.data())
-            << variant.name << ", " << label << ", pass "
-            << (position - v.data());
+            << variant.name << ", " << label << ", pass " << (position - v.data());
         std::iter_swap(position, expected);
     }
 }

@@ -42,8 +42,7 @@ TEST_P(SelectionSortCases, SortsAscending)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SelectionSortCases,
-    testing::Values(sort_case{{42}, {42}},
-                    sort_case{{5, 4, 3, 2, 1}, {1, 2, 3, 4, 5}},
+    testing::Values(sort_case{{42}, {42}}, sort_case{{5, 4, 3, 2, 1}, {1, 2, 3, 4, 5}},
                     sort_case{{3, 1, 3, 1}, {1, 1, 3, 3}},
                     sort_case{{3, -1, 3, 0, -7}, {-7, -1, 0, 3, 3}},
                     // Would come out wrong if elements were compared by
@@ -69,8 +68,8 @@ TEST(SelectionSort, CountOfZeroOrLessTouchesNothing)
 TEST(SelectionSort, OrderedInputIsNeverWritten)
 {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    void* const mem = mmap(nullptr, page, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* const mem =
+        mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(mem, MAP_FAILED);
     auto* const block = static_cast<std::int32_t*>(mem);
     const auto count = static_cast<std::int32_t>(page / sizeof(std::int32_t));
@@ -100,8 +99,8 @@ TEST(SelectionSort, AgreesWithStdSortOnRandomArrays)
         // Narrow ranges give heavy duplicates; the full range reaches the
         // extremes.
         const bool narrow = round % 2 == 0;
-        std::uniform_int_distribution<std::int32_t> value(
-            narrow ? -3 : int_min, narrow ? 3 : int_max);
+        std::uniform_int_distribution<std::int32_t> value(narrow ? -3 : int_min,
+                                                          narrow ? 3 : int_max);
         values v(static_cast<std::size_t>(size));
         for (auto& x : v)
             x = value(rng);

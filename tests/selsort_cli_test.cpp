@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -31,9 +32,9 @@ struct outcome {
 struct run_setup {
     std::optional<std::string> input;  // content of input.txt; none: no file
     bool input_is_directory = false;
-    std::string keyboard;                 // standard input
-    const char* stdout_path = nullptr;    // default: captured
-    rlim_t address_space_limit = 0;       // 0: unlimited
+    std::string keyboard;               // standard input
+    const char* stdout_path = nullptr;  // default: captured
+    rlim_t address_space_limit = 0;     // 0: unlimited
 };
 
 class scratch_dir {
@@ -67,9 +68,39 @@ std::string read_file(const fs::path& path)
     return content.str();
 }
 
+// A command that every run of selsort goes through, such as valgrind, from
+// SELSORT_TEST_WRAPPER (words separated by spaces); empty when unset.
+std::vector<std::string> wrapper_words()
+{
+    std::vector<std::string> words;
+    const char* const wrapper = std::getenv("SELSORT_TEST_WRAPPER");
+    std::istringstream in(wrapper != nullptr ? wrapper : "");
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// The command line that runs selsort, built before fork so that the child
+// only calls what is safe there.
+class selsort_command {
+public:
+    selsort_command() : words_(wrapper_words())
+    {
+        words_.emplace_back(SELSORT_PATH);
+        for (std::string& word : words_)
+            argv_.push_back(word.data());
+        argv_.push_back(nullptr);
+    }
+    char* const* argv() const { return argv_.data(); }
+
+private:
+    std::vector<std::string> words_;
+    std::vector<char*> argv_;
+};
+
 // In the child: set up the descriptors and limits, then become selsort.
-[[noreturn]] void exec_selsort(const fs::path& dir, int in, int out, int err,
-                               rlim_t address_space_limit)
+[[noreturn]] void exec_selsort(const selsort_command& command, const fs::path& dir,
+                               int in, int out, int err, rlim_t address_space_limit)
 {
     if (chdir(dir.c_str()) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
         dup2(err, 2) < 0)
@@ -79,7 +110,7 @@ std::string read_file(const fs::path& path)
         if (setrlimit(RLIMIT_AS, &limit) != 0)
             _exit(127);
     }
-    execl(SELSORT_PATH, "selsort", static_cast<char*>(nullptr));
+    execvp(command.argv()[0], command.argv());
     _exit(127);
 }
 
@@ -103,9 +134,8 @@ outcome run_selsort(const run_setup& setup)
     // the directory holds input.txt alone.
     scratch_dir captures;
     write_file(captures.path() / "keyboard", setup.keyboard);
-    const fs::path out_path = setup.stdout_path != nullptr
-                                  ? fs::path(setup.stdout_path)
-                                  : captures.path() / "out";
+    const fs::path out_path = setup.stdout_path != nullptr ? fs::path(setup.stdout_path)
+                                                           : captures.path() / "out";
     const fs::path err_path = captures.path() / "err";
 
     const int in = open((captures.path() / "keyboard").c_str(), O_RDONLY);
@@ -114,9 +144,10 @@ outcome run_selsort(const run_setup& setup)
     if (in < 0 || out < 0 || err < 0)
         throw std::runtime_error("cannot open the capture files");
 
+    const selsort_command command;
     const pid_t pid = fork();
     if (pid == 0)
-        exec_selsort(dir.path(), in, out, err, setup.address_space_limit);
+        exec_selsort(command, dir.path(), in, out, err, setup.address_space_limit);
     close(in);
     close(out);
     close(err);
@@ -137,7 +168,10 @@ struct listing_case {
     std::string listing;
 };
 
-void PrintTo(const listing_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const listing_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Listing : public testing::TestWithParam<listing_case> {};
 
@@ -154,20 +188,20 @@ TEST_P(Listing, WritesBothListingsAndExitsZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, Listing,
-    testing::Values(
-        listing_case{"ThreeOnOneLine", "3\n5 -2 9\n",
-                     "Array:\n5 -2 9 \nSorted array:\n-2 5 9 \n"},
-        listing_case{"ThreeOverSeveralLines", "3\n5\n\t-2\r\n 9",
-                     "Array:\n5 -2 9 \nSorted array:\n-2 5 9 \n"},
-        listing_case{"ZeroCount", "0\n", "Array:\n\nSorted array:\n\n"},
-        listing_case{"OneElement", "1 42", "Array:\n42 \nSorted array:\n42 \n"},
-        listing_case{"ValuesAfterTheCountIgnored", "2\n7 1 99 100 junk",
-                     "Array:\n7 1 \nSorted array:\n1 7 \n"},
-        listing_case{"Extremes", "3 2147483647 -2147483648 +0",
-                     "Array:\n2147483647 -2147483648 0 \n"
-                     "Sorted array:\n-2147483648 0 2147483647 \n"},
-        listing_case{"PlusSignDropped", "2 +8 +3",
-                     "Array:\n8 3 \nSorted array:\n3 8 \n"}),
+    testing::Values(listing_case{"ThreeOnOneLine", "3\n5 -2 9\n",
+                                 "Array:\n5 -2 9 \nSorted array:\n-2 5 9 \n"},
+                    listing_case{"ThreeOverSeveralLines", "3\n5\n\t-2\r\n 9",
+                                 "Array:\n5 -2 9 \nSorted array:\n-2 5 9 \n"},
+                    listing_case{"ZeroCount", "0\n", "Array:\n\nSorted array:\n\n"},
+                    listing_case{"OneElement", "1 42",
+                                 "Array:\n42 \nSorted array:\n42 \n"},
+                    listing_case{"ValuesAfterTheCountIgnored", "2\n7 1 99 100 junk",
+                                 "Array:\n7 1 \nSorted array:\n1 7 \n"},
+                    listing_case{"Extremes", "3 2147483647 -2147483648 +0",
+                                 "Array:\n2147483647 -2147483648 0 \n"
+                                 "Sorted array:\n-2147483648 0 2147483647 \n"},
+                    listing_case{"PlusSignDropped", "2 +8 +3",
+                                 "Array:\n8 3 \nSorted array:\n3 8 \n"}),
     [](const testing::TestParamInfo<listing_case>& info) {
         return std::string(info.param.name);
     });
@@ -180,7 +214,10 @@ struct error_case {
     bool input_is_directory = false;
 };
 
-void PrintTo(const error_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const error_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class InputError : public testing::TestWithParam<error_case> {};
 
@@ -197,20 +234,19 @@ TEST_P(InputError, ReportsOneLineAndExitsOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Mends, InputError,
-    testing::Values(
-        error_case{"Missing", std::nullopt, "No such file or directory"},
-        error_case{"Directory", std::nullopt, "Is a directory", true},
-        error_case{"Empty", "", "the count is missing"},
-        error_case{"CountLetters", "abc",
-                   "the count is not a valid signed 32-bit integer"},
-        error_case{"CountOutOfRange", "2147483648\n1\n",
-                   "the count is not a valid signed 32-bit integer"},
-        error_case{"CountNegative", "-1\n5\n", "the count is negative: -1"},
-        error_case{"ShortFile", "4\n1 2 3\n", "element 4 of 4 is missing"},
-        error_case{"BadElement", "3\n1 two 3\n",
-                   "element 2 of 3 is not a valid signed 32-bit integer"},
-        error_case{"ElementOutOfRange", "2\n1 2147483648\n",
-                   "element 2 of 2 is not a valid signed 32-bit integer"}),
+    testing::Values(error_case{"Missing", std::nullopt, "No such file or directory"},
+                    error_case{"Directory", std::nullopt, "Is a directory", true},
+                    error_case{"Empty", "", "the count is missing"},
+                    error_case{"CountLetters", "abc",
+                               "the count is not a valid signed 32-bit integer"},
+                    error_case{"CountOutOfRange", "2147483648\n1\n",
+                               "the count is not a valid signed 32-bit integer"},
+                    error_case{"CountNegative", "-1\n5\n", "the count is negative: -1"},
+                    error_case{"ShortFile", "4\n1 2 3\n", "element 4 of 4 is missing"},
+                    error_case{"BadElement", "3\n1 two 3\n",
+                               "element 2 of 3 is not a valid signed 32-bit integer"},
+                    error_case{"ElementOutOfRange", "2\n1 2147483648\n",
+                               "element 2 of 2 is not a valid signed 32-bit integer"}),
     [](const testing::TestParamInfo<error_case>& info) {
         return std::string(info.param.name);
     });
@@ -229,8 +265,9 @@ bool under_sanitizer()
 
 TEST(Errors, AllocationFailureIsReported)
 {
-    if (under_sanitizer())
-        GTEST_SKIP() << "sanitizers reserve more address space than the limit";
+    if (under_sanitizer() || !wrapper_words().empty())
+        GTEST_SKIP() << "sanitizers and wrappers reserve more address space "
+                        "than the limit";
     run_setup setup;
     setup.input = "1000000000\n1 2 3\n";
     setup.address_space_limit = rlim_t{256} << 20;
@@ -280,11 +317,12 @@ TEST(Wait, HoldsUntilOneCharacterArrivesWithOutputFlushed)
     ASSERT_EQ(pipe(keyboard), 0);
     ASSERT_EQ(pipe(screen), 0);
     const int err = open("/dev/null", O_WRONLY);
+    const selsort_command command;
     const pid_t pid = fork();
     if (pid == 0) {
         close(keyboard[1]);
         close(screen[0]);
-        exec_selsort(dir.path(), keyboard[0], screen[1], err, 0);
+        exec_selsort(command, dir.path(), keyboard[0], screen[1], err, 0);
     }
     ASSERT_GT(pid, 0);
     close(keyboard[0]);
