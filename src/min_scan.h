@@ -32,7 +32,8 @@ inline std::int32_t* find_first_minimum_short(std::int32_t* first,
 // Plain C++ that compilers vectorize for whatever the build targets.
 std::int32_t* find_first_minimum_portable(std::int32_t* first, std::int32_t* last);
 
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__) &&                  \
+    !defined(SELSORT_NO_AVX2)
 #define SELSORT_HAVE_AVX2_SCAN 1
 // Requires a CPU with AVX2; see fastest_min_scan.
 __attribute__((target("avx2"))) std::int32_t* find_first_minimum_avx2(std::int32_t* first,
