@@ -25,7 +25,17 @@ struct scan_variant {
 
 std::vector<scan_variant> variants_this_cpu_runs()
 {
-    std::vector<scan_variant> v = {{"portable", find_first_minimum_portable}};
+    // The short scan is valid at any length. "for the sort" is what the sort
+    // calls: the short scan or the fastest one, by length.
+    std::vector<scan_variant> v = {
+        {"short",
+         [](std::int32_t* first, std::int32_t* last) {
+             return find_first_minimum_short(first, last);
+         }},
+        {"portable", find_first_minimum_portable},
+        {"for the sort", [](std::int32_t* first, std::int32_t* last) {
+             return find_first_minimum(first, last);
+         }}};
 #if SELSORT_HAVE_AVX2_SCAN
     if (__builtin_cpu_supports("avx2"))
         v.push_back({"avx2", find_first_minimum_avx2});
