@@ -100,11 +100,11 @@ std::int32_t* find_first_minimum_avx2(std::int32_t* first, std::int32_t* last)
 
     lane_minima best = {_mm256_set1_epi32(int_max), _mm256_setzero_si256()};
 
-    // Blocks may overlap at the two ends. That is harmless: the noted block
-    // always starts at or before the first minimum, and the final search
-    // runs forward from it.
-    // After the first vector, continue at the next 32-byte boundary, 1 to 8
-    // elements on, so that the bulk loads never straddle cache lines.
+    // The first vector covers the unaligned head; the bulk continues at the
+    // next 32-byte boundary, 1 to 8 elements on, so that its loads never
+    // straddle cache lines. Blocks may thus overlap at the two ends, which is
+    // harmless: the noted block always starts at or before the first minimum,
+    // and the final search runs forward from it.
     take_vector(best, first, first);
     const std::uintptr_t misalignment = reinterpret_cast<std::uintptr_t>(first) % 32;
     std::int32_t* p = first + (32 - misalignment) / sizeof(std::int32_t);
