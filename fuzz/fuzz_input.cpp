@@ -53,16 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string content(reinterpret_cast<const char*>(data), size);
 
-    std::vector<std::int32_t> expected;
-    std::string expected_problem;
-    const bool expected_ok = reference_read(content, expected, expected_problem);
-
     // A count in the millions reserves its whole block up front, and under
     // ASan a failed reservation aborts rather than throwing, so such inputs
     // are left to the allocation test, which runs without sanitizers.
     std::int32_t count = 0;
     if (std::istringstream(content) >> count && count > max_fuzzed_count)
         return 0;
+
+    std::vector<std::int32_t> expected;
+    std::string expected_problem;
+    const bool expected_ok = reference_read(content, expected, expected_problem);
 
     std::istringstream in(content);
     std::vector<std::int32_t> elements;
