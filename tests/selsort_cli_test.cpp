@@ -263,14 +263,33 @@ bool under_sanitizer()
     return false;
 }
 
+// qemu-user, for one, reports success for an address-space limit and does
+// not apply it, to keep its own allocations working.
+bool address_space_limit_applies(rlim_t limit)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit wanted = {limit, limit};
+        rlimit got = {0, 0};
+        const bool applied = setrlimit(RLIMIT_AS, &wanted) == 0 &&
+                             getrlimit(RLIMIT_AS, &got) == 0 && got.rlim_cur == limit;
+        _exit(applied ? 0 : 1);
+    }
+    return pid > 0 && exit_status(pid) == 0;
+}
+
 TEST(Errors, AllocationFailureIsReported)
 {
+    const rlim_t limit = rlim_t{256} << 20;
+    if (!address_space_limit_applies(limit))
+        GTEST_SKIP() << "address-space limits are accepted but not applied here "
+                        "(as under qemu-user)";
     if (under_sanitizer() || !wrapper_words().empty())
         GTEST_SKIP() << "sanitizers and wrappers reserve more address space "
                         "than the limit";
     run_setup setup;
     setup.input = "1000000000\n1 2 3\n";
-    setup.address_space_limit = rlim_t{256} << 20;
+    setup.address_space_limit = limit;
     const outcome result = run_selsort(setup);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
