@@ -1,0 +1,104 @@
+# Install rules and CPack settings for selsort. Only the program and its
+# documentation are installed: the tests, benchmarks and the static libraries
+# they share with the program stay in the build tree.
+
+include(GNUInstallDirs)
+
+if(WIN32)
+  # A Windows user unpacks the zip and starts selsort.exe from that folder,
+  # which is where it looks for input.txt, so everything sits side by side.
+  # The README gets an extension and line ends that Notepad opens as text.
+  configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(TARGETS selsort RUNTIME DESTINATION .)
+  install(FILES "${CMAKE_CURRENT_BINARY_DIR}/README.txt" examples/input.txt DESTINATION .)
+  if(MINGW)
+    # A program linked against MinGW's shared C++ runtime does not start on a
+    # Windows machine without those DLLs, so they go beside it. Whatever the
+    # compiler's directories do not hold is a part of Windows itself.
+    set(runtime_dirs "")
+    foreach(dll libstdc++-6.dll libwinpthread-1.dll)
+      execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${dll}
+                      OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(IS_ABSOLUTE "${found}" AND EXISTS "${found}")
+        get_filename_component(dir "${found}" DIRECTORY)
+        get_filename_component(dir "${dir}" REALPATH)
+        list(APPEND runtime_dirs "${dir}")
+      endif()
+    endforeach()
+    install(CODE "
+      set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
+      set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
+      set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${CMAKE_OBJDUMP}\")
+      file(GET_RUNTIME_DEPENDENCIES
+        EXECUTABLES \"$<TARGET_FILE:selsort>\"
+        DIRECTORIES ${runtime_dirs}
+        RESOLVED_DEPENDENCIES_VAR runtime_dlls
+        UNRESOLVED_DEPENDENCIES_VAR system_dlls)
+      file(INSTALL \${runtime_dlls} DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
+      # The DLLs come with their debugging information, ten times their code.
+      if(CMAKE_INSTALL_DO_STRIP)
+        foreach(dll IN LISTS runtime_dlls)
+          get_filename_component(name \"\${dll}\" NAME)
+          execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+                                  \"\${CMAKE_INSTALL_PREFIX}/\${name}\")
+        endforeach()
+      endif()
+    ")
+  endif()
+else()
+  install(TARGETS selsort RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(FILES doc/selsort.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  install(FILES README.md examples/input.txt DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+endif()
+
+set(CPACK_PACKAGE_VENDOR "selsort maintainers")
+set(CPACK_PACKAGE_CONTACT
+    "selsort maintainers <maintainers@users.noreply.c-seed-21f4d04f.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "sort the integers in input.txt with a selection sort and list them")
+set(CPACK_PACKAGE_DESCRIPTION
+    "selsort reads a count and that many signed 32-bit integers from the file
+input.txt in the current directory, prints them, sorts them into ascending
+order with a selection sort and prints them again. It then waits for one
+character on standard input, so that a console window which closes with the
+program stays open. A bad input file is reported in one line on standard
+error, with exit status 1.")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-win64")
+  else()
+    set(CPACK_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-win32")
+  endif()
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_PACKAGE_FILE_NAME
+      "${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+  set(CPACK_GENERATOR TGZ)
+endif()
+
+# Debian package: selsort_<version>_<arch>.deb, installed under /usr.
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+if(CMAKE_CROSSCOMPILING)
+  # dpkg would name the build machine's architecture, and dpkg-shlibdeps
+  # cannot resolve a foreign binary's libraries without that architecture's
+  # packages installed, so a cross-built package has no Depends line.
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+  endif()
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+# Debian wants manual pages gzip-compressed; a plain install keeps them as
+# they are.
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/compress_man_pages.cmake")
+
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/")
+
+include(CPack)
