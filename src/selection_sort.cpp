@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "min_scan.h"
+int passes_per_read(std::ptrdiff_t length)
+{
+    // Below a few thousand elements the suffix sits in the L1 cache, one
+    // read per pass is cheap, and a group's fixed cost does not pay.
+    if (length >= 4096)
+        return 32;
+    if (length >= 2048)
+        return 16;
+    return 0;
+}
 
 void selection_sort(std::int32_t* first, std::int32_t count)
 {
-    if (count <= 0)
-        return;
-    std::int32_t* const last = first + count;
-    // The final pass, over one element, could change nothing and is left out.
-    for (std::int32_t* position = first; last - position > 1; ++position) {
-        // The earliest of equal minima is taken: a later one would exchange
-        // equal values when `position` already holds one.
-        std::int32_t* const smallest = find_first_minimum(position, last);
-        if (smallest != position)
-            std::iter_swap(position, smallest);
-    }
+    selection_sort_by(first, count,
+                      [](std::int32_t* a, std::int32_t* b) { std::iter_swap(a, b); });
 }

@@ -1,12 +1,52 @@
 #ifndef SELSORT_SELECTION_SORT_H
 #define SELSORT_SELECTION_SORT_H
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+
+#include "min_scan.h"
+#include "pass_group.h"
 
 // Sorts the `count` integers starting at `first` into ascending order, in
 // place. Each pass exchanges at most one pair, so an element that is already
 // where it belongs is never written. A count of zero or less does nothing and
 // `first` may then be null.
 void selection_sort(std::int32_t* first, std::int32_t count);
+
+// How many passes one read of a suffix of `length` elements serves, or 0
+// when the suffix is too short for a group to pay.
+int passes_per_read(std::ptrdiff_t length);
+
+// The selection sort itself, with the exchange as a parameter so that tests
+// can watch every one: at pass i, the first position m of the smallest value
+// of [first + i, first + count); exchange(first + i, first + m) when m != i.
+template <class Exchange>
+void selection_sort_by(std::int32_t* first, std::int32_t count, Exchange exchange)
+{
+    if (count <= 0)
+        return;
+    std::int32_t* const last = first + count;
+    std::int32_t* position = first;
+#if SELSORT_HAVE_PASS_GROUPS
+    // Long suffixes: each group of passes costs one read of the suffix.
+    std::int64_t bound_guess = no_bound_guess;
+    for (int passes; (passes = passes_per_read(last - position)) != 0;) {
+        std::ptrdiff_t minima[max_group_passes];
+        find_group_minima(position, last, passes, bound_guess, minima);
+        for (int t = 0; t < passes; ++t, ++position)
+            if (minima[t] != t)
+                exchange(position, position - t + minima[t]);
+    }
+#endif
+    // The final pass, over one element, could change nothing and is left out.
+    for (; last - position > 1; ++position) {
+        // The earliest of equal minima is taken: a later one would exchange
+        // equal values when `position` already holds one.
+        std::int32_t* const smallest = find_first_minimum(position, last);
+        if (smallest != position)
+            exchange(position, smallest);
+    }
+}
 
 #endif

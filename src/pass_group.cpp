@@ -1,0 +1,168 @@
+#include "pass_group.h"
+
+#if SELSORT_HAVE_PASS_GROUPS
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+// Each instruction set gets a namespace with its vector type and the few
+// primitives that the kernel is written against; the kernel itself is the
+// same text in all of them.
+
+// 16-byte vectors are what every 64-bit target has natively: SSE2 on x86-64,
+// NEON on ARM64. Plain vector-extension code, which compilers map to either.
+namespace portable {
+
+using vec = std::int32_t __attribute__((vector_size(16)));
+
+inline vec load(const std::int32_t* p)
+{
+    vec v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline vec splat(std::int32_t x)
+{
+    return vec{} + x;
+}
+
+inline vec lane_min(vec a, vec b)
+{
+    return a < b ? a : b;
+}
+
+// Bit l set when lane l of `mask` (all ones or all zeros per lane) is set.
+inline unsigned lane_bits(vec mask)
+{
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(__m128i(mask))));
+#else
+    return (mask[0] & 1U) | (mask[1] & 2U) | (mask[2] & 4U) | (mask[3] & 8U);
+#endif
+}
+
+inline bool any_lane(vec mask)
+{
+    std::uint64_t words[2];
+    std::memcpy(words, &mask, sizeof words);
+    return (words[0] | words[1]) != 0;
+}
+
+inline std::int32_t horizontal_min(vec v)
+{
+    return std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+}
+
+#include "pass_group_kernel.h"
+
+}  // namespace portable
+
+void find_group_minima_portable(const std::int32_t* first, const std::int32_t* last,
+                                int passes, std::int64_t& bound_guess,
+                                std::ptrdiff_t* minima)
+{
+    portable::find_group_minima_with(first, last, passes, bound_guess, minima);
+}
+
+#if SELSORT_HAVE_AVX2_PASS_GROUPS
+
+// The same kernel with 32-byte vectors, every function of it compiled for
+// AVX2; it is only called once the CPU is known to have AVX2.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace avx2 {
+
+using vec = std::int32_t __attribute__((vector_size(32)));
+
+inline vec load(const std::int32_t* p)
+{
+    vec v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline vec splat(std::int32_t x)
+{
+    return vec{} + x;
+}
+
+inline vec lane_min(vec a, vec b)
+{
+    return a < b ? a : b;
+}
+
+inline unsigned lane_bits(vec mask)
+{
+    return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(__m256i(mask))));
+}
+
+inline bool any_lane(vec mask)
+{
+    const auto m = __m256i(mask);
+    return _mm256_testz_si256(m, m) == 0;
+}
+
+inline std::int32_t horizontal_min(vec v)
+{
+    const auto w = __m256i(v);
+    __m128i m = _mm_min_epi32(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(m);
+}
+
+#include "pass_group_kernel.h"
+
+}  // namespace avx2
+
+void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
+                            int passes, std::int64_t& bound_guess, std::ptrdiff_t* minima)
+{
+    avx2::find_group_minima_with(first, last, passes, bound_guess, minima);
+}
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#endif
+
+namespace {
+
+using group_kernel = void (*)(const std::int32_t*, const std::int32_t*, int,
+                              std::int64_t&, std::ptrdiff_t*);
+
+group_kernel fastest_group_kernel()
+{
+#if SELSORT_HAVE_AVX2_PASS_GROUPS
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return find_group_minima_avx2;
+#endif
+    return find_group_minima_portable;
+}
+
+}  // namespace
+
+void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
+                       std::int64_t& bound_guess, std::ptrdiff_t* minima)
+{
+    static const group_kernel fastest = fastest_group_kernel();
+    fastest(first, last, passes, bound_guess, minima);
+}
+
+#endif
