@@ -13,7 +13,7 @@
 #endif
 
 // The most passes one read can serve.
-constexpr int max_group_passes = 32;
+constexpr int max_group_passes = 64;
 
 // No guess for the next group: its read starts without a bound.
 constexpr std::int64_t no_bound_guess = INT64_MAX;

@@ -24,7 +24,7 @@
 // order of their positions; its first minimum is therefore the suffix's. A
 // bound rejects only values that at least k collected elements beat or tie
 // from earlier positions; a guessed bound is trusted only when at least k
-// elements were found below it, and is otherwise dropped and F read again.
+// elements were found below it, and is otherwise widened and F read again.
 // Without a guess, values equal to the largest value are never collected;
 // when fewer than k others were found, the missing ones are the first
 // positions of F that hold the largest value.
@@ -34,7 +34,7 @@
 
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
 constexpr std::ptrdiff_t block = 8 * lanes;
-constexpr int candidate_capacity = 4 * max_group_passes;
+constexpr int candidate_capacity = 3 * max_group_passes;
 // Near elements, candidates, and padding to whole vectors.
 constexpr std::ptrdiff_t buffer_capacity =
     max_group_passes + 16 + candidate_capacity + lanes;
@@ -68,7 +68,8 @@ struct candidates {
 
 // Keeps the `wanted` smallest keys, in their order, and lowers the bound to
 // the largest value kept: a later equal value loses to it by position.
-inline void cut_to_smallest(candidates& c)
+// Rare, so kept out of line: the scan loop stays small.
+__attribute__((noinline)) inline void cut_to_smallest(candidates& c)
 {
     std::uint64_t sorted[candidate_capacity];
     std::copy(c.key, c.key + c.count, sorted);
@@ -90,14 +91,18 @@ inline void collect_one(candidates& c, const std::int32_t* first, const std::int
         cut_to_smallest(c);
 }
 
-// Collects the lanes of the vector at `p` that are below the bound; a cut
-// lowers the bound, which the remaining lanes must then meet too.
-inline void collect_vector(candidates& c, const std::int32_t* first,
-                           const std::int32_t* p)
+// Collects the elements of the block at `p` that are below the bound; a cut
+// lowers the bound, which the remaining ones must then meet too. One mask
+// for the whole block keeps it to about one mispredicted branch a hit.
+inline void collect_block(candidates& c, const std::int32_t* first, const std::int32_t* p)
 {
-    for (unsigned hits = lane_bits(load(p) < splat(c.bound)); hits != 0;
-         hits &= hits - 1) {
-        const std::int32_t* const q = p + __builtin_ctz(hits);
+    static_assert(block <= 64, "one bit per element of a block");
+    const vec bound = splat(c.bound);
+    std::uint64_t hits = 0;
+    for (std::ptrdiff_t v = 0; v < 8; ++v)
+        hits |= std::uint64_t{lane_bits(load(p + v * lanes) < bound)} << (v * lanes);
+    for (; hits != 0; hits &= hits - 1) {
+        const std::int32_t* const q = p + __builtin_ctzll(hits);
         if (*q < c.bound)
             collect_one(c, first, q);
     }
@@ -117,8 +122,7 @@ inline void collect_below_bound(candidates& c, const std::int32_t* first,
         const vec m = lane_min(lane_min(m01, m23), lane_min(m45, m67));
         if (any_lane(m < bound)) {
             // Rare once the bound has settled.
-            for (const std::int32_t* q = p; q != p + block; q += lanes)
-                collect_vector(c, first, q);
+            collect_block(c, first, p);
             bound = splat(c.bound);
         }
     }
@@ -129,8 +133,10 @@ inline void collect_below_bound(candidates& c, const std::int32_t* first,
 
 // Adds, in position order, the first positions of [far, last) holding the
 // largest value, until `wanted` candidates are there or the range ends.
-inline void add_first_largest(candidates& c, const std::int32_t* first,
-                              const std::int32_t* far, const std::int32_t* last)
+__attribute__((noinline)) inline void add_first_largest(candidates& c,
+                                                        const std::int32_t* first,
+                                                        const std::int32_t* far,
+                                                        const std::int32_t* last)
 {
     constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
     std::uint64_t merged[candidate_capacity];
@@ -151,40 +157,107 @@ inline void add_first_largest(candidates& c, const std::int32_t* first,
     c.count = m;
 }
 
-// The simulation's buffer, whole vectors of slots. Slots change by whole
-// vectors too: a scalar store into a vector that is loaded again right away
+// Sets lane `index % lanes` of vectors[index / lanes]. Lanes change by whole
+// vectors: a scalar store into a vector that is loaded again right away
 // would stall on store forwarding at every pass.
-inline void set_slot(vec* slots, std::ptrdiff_t slot, std::int32_t value)
+inline void set_lane(vec* vectors, std::ptrdiff_t index, std::int32_t value)
 {
     static constexpr std::int32_t lane_numbers[] = {0, 1, 2,  3,  4,  5,  6,  7,
                                                     8, 9, 10, 11, 12, 13, 14, 15};
     static_assert(sizeof lane_numbers >= sizeof(vec), "a number for every lane");
     const vec lane_index = load(lane_numbers);
-    vec& v = slots[slot / lanes];
-    v = lane_index == splat(static_cast<std::int32_t>(slot % lanes)) ? splat(value) : v;
+    vec& v = vectors[index / lanes];
+    v = lane_index == splat(static_cast<std::int32_t>(index % lanes)) ? splat(value) : v;
 }
 
-// The first slot holding the smallest value, where placed slots hold the
-// largest value; when the smallest is the largest value, slot `from`, the
-// pass's own, holds it. Every vector is looked at, every pass: a loop count
-// that stays the same through the group is predicted, an early exit is not.
-inline std::ptrdiff_t first_minimum_slot(const vec* slots, std::ptrdiff_t from,
-                                         std::ptrdiff_t vectors)
+inline std::int32_t get_lane(const vec* vectors, std::ptrdiff_t index)
 {
-    vec m = slots[0];
-    for (std::ptrdiff_t i = 1; i < vectors; ++i)
-        m = lane_min(m, slots[i]);
+    return vectors[index / lanes][index % lanes];
+}
+
+constexpr std::ptrdiff_t max_slot_vectors = buffer_capacity / lanes;
+constexpr std::ptrdiff_t max_minima_vectors = (max_slot_vectors + lanes - 1) / lanes;
+
+// The buffer the passes run on: slots in position order, placed ones
+// holding the largest value, and the minimum of each vector of slots, so
+// that a pass looks at a few vectors of minima and then at one of slots.
+struct pass_buffer {
+    vec slots[max_slot_vectors];
+    vec minima[max_minima_vectors];
+    std::ptrdiff_t minima_vectors;
+};
+
+inline void refresh_minimum(pass_buffer& b, std::ptrdiff_t vector)
+{
+    set_lane(b.minima, vector, horizontal_min(b.slots[vector]));
+}
+
+// The first of the vectors at `v` holding `value`, which one of them does.
+// Every vector is looked at: a loop count that stays the same through the
+// group is predicted, an early exit is not.
+inline std::ptrdiff_t first_lane_holding(const vec* v, std::ptrdiff_t count,
+                                         std::int32_t value)
+{
+    const vec wanted = splat(value);
+    std::ptrdiff_t first = 0;
+    for (std::ptrdiff_t i = count - 1; i >= 0; --i) {
+        const unsigned hits = lane_bits(v[i] == wanted);
+        const std::ptrdiff_t at = i * lanes + __builtin_ctz(hits | (1U << lanes));
+        first = hits != 0 ? at : first;
+    }
+    return first;
+}
+
+// The first slot holding the smallest value. When that is the largest
+// value, every unplaced slot holds it, and slot `from`, the pass's own, is
+// the first of them.
+inline std::ptrdiff_t first_minimum_slot(const pass_buffer& b, std::ptrdiff_t from)
+{
+    vec m = b.minima[0];
+    for (std::ptrdiff_t i = 1; i < b.minima_vectors; ++i)
+        m = lane_min(m, b.minima[i]);
     const std::int32_t smallest = horizontal_min(m);
     if (smallest == std::numeric_limits<std::int32_t>::max())
         return from;
-    const vec wanted = splat(smallest);
-    std::ptrdiff_t slot = 0;
-    for (std::ptrdiff_t i = vectors - 1; i >= 0; --i) {
-        const unsigned hits = lane_bits(slots[i] == wanted);
-        const std::ptrdiff_t at = i * lanes + __builtin_ctz(hits | (1U << lanes));
-        slot = hits != 0 ? at : slot;
+    const std::ptrdiff_t vector =
+        first_lane_holding(b.minima, b.minima_vectors, smallest);
+    return vector * lanes + first_lane_holding(b.slots + vector, 1, smallest);
+}
+
+// After too few were found below a guessed bound: a bound three times as
+// far above the smallest of them, or none when none was found.
+inline std::int64_t widened_bound(const candidates& c)
+{
+    if (c.count == 0)
+        return no_bound_guess;
+    std::int32_t smallest = key_value(c.key[0]);
+    for (int i = 1; i < c.count; ++i)
+        smallest = std::min(smallest, key_value(c.key[i]));
+    return std::int64_t{c.bound} + 2 * (std::int64_t{c.bound} - smallest) + 1;
+}
+
+// A first guess when there is none: one element in 32 of [far, last) is
+// looked at, and the bound is set just above the (2k / 32)-th smallest of
+// them, below which about 2k elements can be expected.
+inline std::int64_t sampled_bound(const std::int32_t* far, const std::int32_t* last,
+                                  int passes)
+{
+    constexpr std::ptrdiff_t stride = 32;
+    constexpr int most_kept = 2 * max_group_passes / stride;
+    const int kept = std::max(1, 2 * passes / static_cast<int>(stride));
+    std::int32_t smallest[most_kept];  // ascending
+    int have = 0;
+    for (const std::int32_t* p = far; last - p > stride; p += stride) {
+        if (have == kept && *p >= smallest[kept - 1])
+            continue;
+        int i = have < kept ? have++ : kept - 1;
+        for (; i > 0 && smallest[i - 1] > *p; --i)
+            smallest[i] = smallest[i - 1];
+        smallest[i] = *p;
     }
-    return slot;
+    if (have < kept)
+        return no_bound_guess;
+    return std::int64_t{smallest[kept - 1]} + 1;
 }
 
 inline void find_group_minima_with(const std::int32_t* first, const std::int32_t* last,
@@ -202,51 +275,65 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
 
     candidates c;
     c.wanted = passes;
-    for (bool guess = bound_guess <= largest;; guess = false) {
+    for (std::int64_t bound = bound_guess <= largest ? bound_guess
+                                                     : sampled_bound(far, last, passes);
+         ;) {
+        const bool guessed = bound <= largest;
         c.count = 0;
         c.found = 0;
-        c.bound = guess ? static_cast<std::int32_t>(bound_guess) : largest;
+        c.bound = guessed ? static_cast<std::int32_t>(bound) : largest;
         collect_below_bound(c, first, far, last);
         if (c.found >= passes)
             break;
-        if (!guess) {
+        if (!guessed) {
             add_first_largest(c, first, far, last);
             break;
         }
+        bound = widened_bound(c);
     }
 
-    std::int32_t buffer[buffer_capacity];
-    std::ptrdiff_t offset_of_slot[buffer_capacity];
-    std::copy(first, far, buffer);
+    // The slots: the near elements, then the candidates, then padding.
+    pass_buffer b;
+    std::int32_t offset_of_slot[buffer_capacity];
+    const auto put = [&b, &offset_of_slot](std::ptrdiff_t slot, std::int32_t value,
+                                           std::ptrdiff_t offset) {
+        std::memcpy(reinterpret_cast<char*>(b.slots) + slot * sizeof value, &value,
+                    sizeof value);
+        offset_of_slot[slot] = static_cast<std::int32_t>(offset);
+    };
     for (std::ptrdiff_t i = 0; i < near; ++i)
-        offset_of_slot[i] = i;
-    for (int i = 0; i < c.count; ++i) {
-        buffer[near + i] = key_value(c.key[i]);
-        offset_of_slot[near + i] = key_offset(c.key[i]);
-    }
+        put(i, first[i], i);
+    for (int i = 0; i < c.count; ++i)
+        put(near + i, key_value(c.key[i]), key_offset(c.key[i]));
     std::ptrdiff_t size = near + c.count;
-    while (size % lanes != 0)
-        buffer[size++] = largest;
-    vec slots[buffer_capacity / lanes];
-    std::memcpy(slots, buffer, sizeof(std::int32_t) * static_cast<std::size_t>(size));
+    for (; size % lanes != 0; ++size)
+        put(size, largest, 0);
     const std::ptrdiff_t vectors = size / lanes;
+    b.minima_vectors = (vectors + lanes - 1) / lanes;
+    for (std::ptrdiff_t i = 0; i < b.minima_vectors; ++i)
+        b.minima[i] = splat(largest);
+    for (std::ptrdiff_t i = 0; i < vectors; ++i)
+        refresh_minimum(b, i);
 
     std::int32_t first_placed = 0;
     std::int32_t last_placed = 0;
     for (int t = 0; t < passes; ++t) {
-        const std::ptrdiff_t slot = first_minimum_slot(slots, t, vectors);
+        const std::ptrdiff_t slot = first_minimum_slot(b, t);
         minima[t] = offset_of_slot[slot];
-        last_placed = slots[slot / lanes][slot % lanes];
+        last_placed = get_lane(b.slots, slot);
         if (t == 0)
             first_placed = last_placed;
         // The exchange moves the pass's element to the slot; the placed one
         // leaves the search.
-        set_slot(slots, slot, slots[t / lanes][t % lanes]);
-        set_slot(slots, t, largest);
+        set_lane(b.slots, slot, get_lane(b.slots, t));
+        set_lane(b.slots, t, largest);
+        refresh_minimum(b, slot / lanes);
+        refresh_minimum(b, t / lanes);
     }
 
     // The next group most likely needs about the next k values in order;
-    // three times this group's spread covers them with room to spare.
-    bound_guess =
-        std::int64_t{last_placed} + 2 * (std::int64_t{last_placed} - first_placed) + 1;
+    // three times this group's spread covers them with room to spare, and
+    // the next value up too when all of this group's were equal.
+    const std::int64_t spread = std::int64_t{last_placed} - first_placed;
+    bound_guess = last_placed + std::max<std::int64_t>(2 * spread, 1) + 1;
 }
