@@ -1,8 +1,13 @@
 #include "selection_sort.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -63,14 +68,63 @@ TEST(SelectionSort, CountOfZeroOrLessTouchesNothing)
     EXPECT_EQ(v, (values{3, 2, 1}));
 }
 
+// One page of memory that can be made read-only, so that any write to it
+// faults.
+#ifdef _WIN32
+std::size_t page_size()
+{
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwPageSize;
+}
+
+void* map_page(std::size_t page)
+{
+    return VirtualAlloc(nullptr, page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+bool protect_page(void* mem, std::size_t page, bool writable)
+{
+    DWORD previous = 0;
+    return VirtualProtect(mem, page, writable ? PAGE_READWRITE : PAGE_READONLY,
+                          &previous) != 0;
+}
+
+void unmap_page(void* mem, std::size_t /*page*/)
+{
+    VirtualFree(mem, 0, MEM_RELEASE);
+}
+#else
+std::size_t page_size()
+{
+    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+void* map_page(std::size_t page)
+{
+    void* const mem =
+        mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mem != MAP_FAILED ? mem : nullptr;
+}
+
+bool protect_page(void* mem, std::size_t page, bool writable)
+{
+    return mprotect(mem, page, writable ? PROT_READ | PROT_WRITE : PROT_READ) == 0;
+}
+
+void unmap_page(void* mem, std::size_t page)
+{
+    munmap(mem, page);
+}
+#endif
+
 // An array already in order must not be written at all, so it is sorted
 // on a page that faults on any write.
 TEST(SelectionSort, OrderedInputIsNeverWritten)
 {
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    void* const mem =
-        mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(mem, MAP_FAILED);
+    const std::size_t page = page_size();
+    void* const mem = map_page(page);
+    ASSERT_NE(mem, nullptr);
     auto* const block = static_cast<std::int32_t*>(mem);
     const auto count = static_cast<std::int32_t>(page / sizeof(std::int32_t));
 
@@ -79,16 +133,16 @@ TEST(SelectionSort, OrderedInputIsNeverWritten)
         {int_min, -5, -5, 0, 0, 9, int_max},  // non-decreasing with runs
     };
     for (const values& pattern : patterns) {
-        ASSERT_EQ(mprotect(mem, page, PROT_READ | PROT_WRITE), 0);
+        ASSERT_TRUE(protect_page(mem, page, true));
         for (std::int32_t i = 0; i < count; ++i) {
             const auto step = static_cast<std::size_t>(i) * pattern.size() /
                               static_cast<std::size_t>(count);
             block[i] = pattern[step];
         }
-        ASSERT_EQ(mprotect(mem, page, PROT_READ), 0);
+        ASSERT_TRUE(protect_page(mem, page, false));
         selection_sort(block, count);  // a write here is a fatal fault
     }
-    munmap(mem, page);
+    unmap_page(mem, page);
 }
 
 TEST(SelectionSort, AgreesWithStdSortOnRandomArrays)
