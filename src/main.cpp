@@ -34,8 +34,14 @@ int main()
     std::vector<std::int32_t> elements;
     std::string problem;
 
+    // A larger buffer than the library's own means fewer reads of the file,
+    // and fewer values that the reading has to take across a refill.
+    std::vector<char> input_buffer(std::size_t{1} << 16);
+    std::ifstream input;
+    input.rdbuf()->pubsetbuf(input_buffer.data(),
+                             static_cast<std::streamsize>(input_buffer.size()));
     errno = 0;
-    std::ifstream input(input_name);
+    input.open(input_name);
     if (!input.is_open()) {
         report(input_name, system_reason("cannot open"));
         status = 1;

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -139,6 +144,172 @@ TEST(ReadElements, AcceptsWhatFormattedExtractionAccepts)
     }
 }
 
+// Hands out its text a few characters at a time, with a get area of the
+// next size from `sizes` after each refill, or with no get area at all when
+// `sizes` is empty, as an unbuffered stream buffer does. Values then arrive
+// split across refills at every position. Each get area is storage of its
+// own, of just its size, so that the sanitizers catch a read beyond it.
+class trickle_buf : public std::streambuf {
+public:
+    trickle_buf(std::string text, std::vector<std::size_t> sizes)
+        : text_(std::move(text)), sizes_(std::move(sizes))
+    {
+    }
+
+    // What the reader left unread.
+    std::string rest()
+    {
+        std::string left;
+        for (int_type c = sgetc(); !traits_type::eq_int_type(c, traits_type::eof());
+             c = snextc())
+            left += traits_type::to_char_type(c);
+        return left;
+    }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() != nullptr) {
+            at_ += static_cast<std::size_t>(gptr() - eback());
+            setg(nullptr, nullptr, nullptr);
+        }
+        if (at_ == text_.size())
+            return traits_type::eof();
+        if (!sizes_.empty()) {
+            const std::size_t size =
+                std::min(sizes_[refills_++ % sizes_.size()], text_.size() - at_);
+            window_.reset(new char[size]);
+            text_.copy(window_.get(), size, at_);
+            setg(window_.get(), window_.get(), window_.get() + size);
+        }
+        return traits_type::to_int_type(text_[at_]);
+    }
+
+    int_type uflow() override
+    {
+        const int_type c = underflow();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            if (gptr() != nullptr)
+                gbump(1);
+            else
+                ++at_;
+        }
+        return c;
+    }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> sizes_;
+    std::unique_ptr<char[]> window_;
+    std::size_t at_ = 0;  // where window_ begins in text_
+    std::size_t refills_ = 0;
+};
+
+// What formatted extraction leaves unread after the count and its elements.
+std::string rest_after_reference(const std::string& content)
+{
+    std::istringstream in(content);
+    std::int32_t count = 0;
+    in >> count;
+    std::int32_t v = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        in >> v;
+    in.clear();
+    return content.substr(static_cast<std::size_t>(in.tellg()));
+}
+
+TEST(ReadElements, SameThroughEveryBufferingAsFormattedExtraction)
+{
+    // Numbers of every length, either side of every bound of the range and
+    // of the digits, with leading zeros, and followed by characters next to
+    // the digits in the character set or with the high bit set.
+    const std::vector<std::string> tokens = {"0",
+                                             "-0",
+                                             "+0",
+                                             "7",
+                                             "-45",
+                                             "+678",
+                                             "9012",
+                                             "-34567",
+                                             "890123",
+                                             "-4567890",
+                                             "12345678",
+                                             "-123456789",
+                                             "+1234567890",
+                                             "999999999",
+                                             "1000000000",
+                                             "-1000000000",
+                                             "2147483647",
+                                             "-2147483648",
+                                             "2147483648",
+                                             "-2147483649",
+                                             "4294967296",
+                                             "9999999999",
+                                             "12345678901",
+                                             "0000000000",
+                                             "00000000000",
+                                             "0000000000000000000012",
+                                             "-0000000002147483648",
+                                             "000000000002147483648",
+                                             "+",
+                                             "-",
+                                             "+-1",
+                                             "1:",
+                                             "1/",
+                                             "7\xb9",
+                                             "\xb0",
+                                             "5\x80",
+                                             "\xff",
+                                             "12ab",
+                                             "1.5"};
+    const std::vector<std::string> separators = {" ",
+                                                 "\n",
+                                                 "\r\n",
+                                                 "\t",
+                                                 "\v\f",
+                                                 "  ",
+                                                 "",
+                                                 std::string(20, ' '),
+                                                 std::string(40, '\n')};
+    const std::vector<std::vector<std::size_t>> bufferings = {
+        {}, {1}, {2, 3}, {5, 11, 17}, {16, 17, 18, 19}, {24, 1, 40}, {64, 7}, {1000}};
+    std::mt19937 rng(2026);
+    auto pick = [&rng](const std::vector<std::string>& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const int length = std::uniform_int_distribution<int>(0, 60)(rng);
+        std::string content = std::to_string(round % 4 == 0 ? length + 1 : length);
+        for (int t = 0; t < length; ++t) {
+            // Mostly one plain separator, so that most contents are valid.
+            content += rng() % 4 == 0 ? pick(separators) : "\n";
+            content += round % 3 == 0 || rng() % 8 == 0
+                           ? pick(tokens)
+                           : std::to_string(static_cast<std::int32_t>(rng()));
+        }
+        content += pick(separators) + pick(tokens);
+
+        values expected;
+        std::string expected_problem;
+        const bool expected_ok = reference_read(content, expected, expected_problem);
+        const std::string expected_rest =
+            expected_ok ? rest_after_reference(content) : "";
+        for (const auto& sizes : bufferings) {
+            trickle_buf buf(content, sizes);
+            std::istream in(&buf);
+            values got;
+            std::string problem;
+            ASSERT_EQ(read_elements(in, got, problem), expected_ok)
+                << content << "\nrefills of " << sizes.size();
+            EXPECT_EQ(problem, expected_problem) << content;
+            if (expected_ok) {
+                EXPECT_EQ(got, expected) << content;
+                EXPECT_EQ(buf.rest(), expected_rest) << content;
+            }
+        }
+    }
+}
+
 TEST(WriteListing, EverySpaceAndLineEndingIsExact)
 {
     const values v = {5, -2147483648, 2147483647, 0};
@@ -146,6 +317,89 @@ TEST(WriteListing, EverySpaceAndLineEndingIsExact)
     write_listing(out, "Array:", v.data(), 4);
     write_listing(out, "Sorted array:", v.data(), 0);
     EXPECT_EQ(out.str(), "Array:\n5 -2147483648 2147483647 0 \nSorted array:\n\n");
+}
+
+// Each value followed by one space, in to_chars's form.
+std::string listed(const values& v)
+{
+    std::string text;
+    char digits[16];
+    for (const std::int32_t x : v) {
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
+        text += ' ';
+    }
+    return text;
+}
+
+std::string listing_of(const values& v)
+{
+    std::ostringstream out;
+    write_listing(out, "Array:", v.data(), static_cast<std::int32_t>(v.size()));
+    return out.str();
+}
+
+TEST(WriteListing, WritesWhatToCharsWritesForEveryLength)
+{
+    values v = {std::numeric_limits<std::int32_t>::min(),
+                std::numeric_limits<std::int32_t>::min() + 1,
+                std::numeric_limits<std::int32_t>::max(), 0};
+    for (std::int32_t power = 1; power <= 1000000000; power *= 10) {
+        for (const std::int32_t x : {power - 1, power, power + 1, 2 * power - 1})
+            v.insert(v.end(), {x, -x});
+        if (power == 1000000000)
+            break;
+    }
+    EXPECT_EQ(listing_of(v), "Array:\n" + listed(v) + "\n");
+}
+
+TEST(WriteListing, RandomValuesAcrossChunksAsToChars)
+{
+    // Random lengths as well as random values, and counts either side of
+    // the number of values formatted at a time.
+    std::mt19937 rng(7);
+    for (const std::size_t count : {1U, 4095U, 4096U, 4097U, 3U * 4096U + 5U}) {
+        values v(count);
+        for (auto& x : v)
+            x = static_cast<std::int32_t>(rng()) >> (rng() % 32);
+        EXPECT_EQ(listing_of(v), "Array:\n" + listed(v) + "\n") << count;
+    }
+}
+
+// Takes the first `room` characters and refuses the rest, as a full disk does.
+class full_buf : public std::streambuf {
+public:
+    explicit full_buf(std::streamsize room) : room_(room) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        return xsputn("", 1) == 1 ? traits_type::not_eof(c) : traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override
+    {
+        const std::streamsize taken = std::min(n, room_);
+        room_ -= taken;
+        return taken;
+    }
+
+private:
+    std::streamsize room_;
+};
+
+TEST(WriteListing, AShortWriteLeavesTheStreamBad)
+{
+    const values v(10000, -123456789);
+    // In the heading, in the values, and only the final line ending.
+    for (const std::streamsize room : {0, 3, 7, 1000, 60000, 7 + 110000}) {
+        full_buf buf(room);
+        std::ostream out(&buf);
+        write_listing(out, "Array:", v.data(), static_cast<std::int32_t>(v.size()));
+        EXPECT_TRUE(out.bad()) << room;
+    }
+    full_buf roomy(7 + 110000 + 1);
+    std::ostream out(&roomy);
+    write_listing(out, "Array:", v.data(), static_cast<std::int32_t>(v.size()));
+    EXPECT_TRUE(out.good());
 }
 
 }  // namespace
