@@ -9,25 +9,27 @@
 // as they are. One read of the far region F = [s, last) collects a superset
 // of F's k smallest elements by (value, position): blocks of 8 vectors are
 // reduced with a min tree, and only a block whose minimum is below the
-// current bound is looked at lane by lane. The bound is a guess carried over
-// from the previous group, else the largest value; whenever the candidate
+// current bound is looked at lane by lane. The bound starts as a guess: the
+// previous group's, else one from a sample of F. Whenever the candidate
 // list fills up it is cut to its k smallest, and the bound becomes the k-th
 // smallest value. The k passes are then run exactly on a small buffer that
-// holds the near elements and the candidates in position order.
+// holds the near elements and the candidates in position order, with the
+// minimum of each of its vectors kept, so that a pass costs a few vector
+// operations.
 //
 // Why it is exact. Far elements move only when a pass selects them, so they
 // are selected in (value, position) order and at most k of them are: every
 // far element outside F's k smallest loses, at every pass of the group, to
-// one of those that is still in place. An exchange only moves a near element
-// to a position that held a selected candidate, so the buffer, with a slot
-// for each such position, always holds every element that can win, in the
+// one of those that is still in place. Exchanges move elements only among
+// the near positions and the candidates' positions, so the buffer, with a
+// slot for each of them, always holds every element that can win, in the
 // order of their positions; its first minimum is therefore the suffix's. A
 // bound rejects only values that at least k collected elements beat or tie
 // from earlier positions; a guessed bound is trusted only when at least k
 // elements were found below it, and is otherwise widened and F read again.
-// Without a guess, values equal to the largest value are never collected;
-// when fewer than k others were found, the missing ones are the first
-// positions of F that hold the largest value.
+// Without a guess every value below the largest is collected, and a far
+// element holding the largest value never wins: the pass's own element is
+// no larger and comes first.
 //
 // Limits: at most max_group_passes passes, a fixed few KiB of stack, and a
 // range of at least min_grouped_length(passes) elements.
@@ -129,32 +131,6 @@ inline void collect_below_bound(candidates& c, const std::int32_t* first,
     for (; p != last; ++p)
         if (*p < c.bound)
             collect_one(c, first, p);
-}
-
-// Adds, in position order, the first positions of [far, last) holding the
-// largest value, until `wanted` candidates are there or the range ends.
-__attribute__((noinline)) inline void add_first_largest(candidates& c,
-                                                        const std::int32_t* first,
-                                                        const std::int32_t* far,
-                                                        const std::int32_t* last)
-{
-    constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
-    std::uint64_t merged[candidate_capacity];
-    int m = 0;
-    int i = 0;
-    for (const std::int32_t* p = far; p != last && m < c.wanted; ++p) {
-        if (*p != largest)
-            continue;
-        const std::uint64_t key = candidate_key(largest, p - first);
-        while (i < c.count && key_offset(c.key[i]) < p - first)
-            merged[m++] = c.key[i++];
-        if (m < c.wanted)
-            merged[m++] = key;
-    }
-    while (i < c.count)
-        merged[m++] = c.key[i++];
-    std::copy(merged, merged + m, c.key);
-    c.count = m;
 }
 
 // Sets lane `index % lanes` of vectors[index / lanes]. Lanes change by whole
@@ -283,12 +259,8 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
         c.found = 0;
         c.bound = guessed ? static_cast<std::int32_t>(bound) : largest;
         collect_below_bound(c, first, far, last);
-        if (c.found >= passes)
+        if (c.found >= passes || !guessed)
             break;
-        if (!guessed) {
-            add_first_largest(c, first, far, last);
-            break;
-        }
         bound = widened_bound(c);
     }
 
