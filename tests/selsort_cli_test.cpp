@@ -198,9 +198,9 @@ handle open_for_child(const fs::path& path, DWORD access, DWORD creation)
 }
 
 // The command line that runs selsort. A cross build names the program by its
-// path on the build machine, without a drive; under wine the current drive
-// is the one that maps that machine's root, so the path is made absolute
-// while the current directory is still the test's own.
+// path on the build machine, without a drive; under wine the test's current
+// drive is the one that maps that machine's root, so the path is made
+// absolute here, before it is handed to a child in another directory.
 class selsort_command {
 public:
     selsort_command()
