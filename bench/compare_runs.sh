@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Times whole runs of selsort against selsort_textbook, the same program
-# with a textbook sorting loop, on the same input.txt, alternating the two,
-# and checks that their listings are byte-identical.
+# Times whole runs of three programs on the same input.txt, alternating
+# them, and checks that their listings are byte-identical:
+#   textbook     a textbook program: >> and << streams, the plain loop, -O2
+#   single pass  selsort with the previous sort, one read of the suffix a pass
+#   selsort      selsort as built
 #
 # Usage: bench/compare_runs.sh [BUILD_DIR] [RUNS] [CASE...]
 #   BUILD_DIR  a build with benchmarks enabled (default: build/release)
 #   RUNS       runs of each program per case; the median is reported (default: 7)
 #   CASE       PATTERN:N, PATTERN one of random sorted reversed equal few
-#              extremes (default: random at 10000, 50000, 100000 and every
-#              other pattern at 50000)
+#              extremes sawtooth organ (default: random at 1000, 10000,
+#              50000 and 100000, and every other pattern at 50000)
 set -euo pipefail
 
 build=${1:-build/release}
@@ -16,12 +18,14 @@ runs=${2:-7}
 shift $(($# < 2 ? $# : 2))
 cases=("$@")
 if [ ${#cases[@]} -eq 0 ]; then
-    cases=(random:10000 random:50000 random:100000 sorted:50000 reversed:50000
-           equal:50000 few:50000 extremes:50000)
+    cases=(random:1000 random:10000 random:50000 random:100000 sorted:50000
+           reversed:50000 equal:50000 few:50000 extremes:50000 sawtooth:50000
+           organ:50000)
 fi
 
-fast=$(realpath "$build/selsort")
-textbook=$(realpath "$build/bench/selsort_textbook")
+programs=("$(realpath "$build/bench/selsort_textbook")"
+          "$(realpath "$build/bench/selsort_single_pass")"
+          "$(realpath "$build/selsort")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -35,6 +39,8 @@ make_input() {
             if (pattern == "equal") v = 7
             else if (pattern == "few") v = int(rand() * 4)
             else if (pattern == "extremes") v = rand() < 0.5 ? -2147483648 : 2147483647
+            else if (pattern == "sawtooth") v = i % 1000
+            else if (pattern == "organ") v = i < n - 1 - i ? i : n - 1 - i
             else v = int(rand() * 4294967296) - 2147483648
             printf "%.0f\n", v
         }
@@ -46,43 +52,47 @@ make_input() {
     { echo "$n"; cat "$work/values"; } > "$work/input.txt"
 }
 
-# Runs PROGRAM once in the work directory, appending its wall time in
-# microseconds to TIMES. EPOCHREALTIME costs no process of its own, so the
-# time is the program's start-up and run alone.
+# Runs program number P once in the work directory, appending its wall time
+# in microseconds to times.P. EPOCHREALTIME costs no process of its own, so
+# the time is the program's start-up and run alone.
 time_run() {
-    local program=$1 output=$2 times=$3 start end
+    local p=$1 start end
     start=${EPOCHREALTIME/./}
-    if ! "$program" < /dev/null > "$output"; then
-        echo "$program failed on $pattern at n=$n" >&2
+    if ! "${programs[$p]}" < /dev/null > "$work/out.$p"; then
+        echo "${programs[$p]} failed on $pattern at n=$n" >&2
         exit 1
     fi
     end=${EPOCHREALTIME/./}
-    echo $((end - start)) >> "$times"
+    echo $((end - start)) >> "$work/times.$p"
 }
 
 median() {
     sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
-printf '| %-8s | %7s | %14s | %14s | %7s |\n' pattern n "textbook (ms)" "selsort (ms)" speed-up
-printf '|%s|%s|%s|%s|%s|\n' ---------- --------: ----------------: ----------------: --------:
+printf '| %-8s | %7s | %13s | %16s | %12s | %13s | %16s |\n' pattern n \
+    "textbook (ms)" "single pass (ms)" "selsort (ms)" "vs textbook" "vs single pass"
+printf '|%s|%s|%s|%s|%s|%s|%s|\n' ---------- --------: ---------------: \
+    ------------------: --------------: ---------------: ------------------:
 for c in "${cases[@]}"; do
     pattern=${c%%:*}
     n=${c##*:}
     make_input "$pattern" "$n"
-    : > "$work/t_fast"
-    : > "$work/t_textbook"
+    rm -f "$work"/times.*
     for ((r = 0; r < runs; r++)); do
-        time_run "$textbook" "$work/out_textbook" "$work/t_textbook"
-        time_run "$fast" "$work/out_fast" "$work/t_fast"
-        if ! cmp -s "$work/out_fast" "$work/out_textbook"; then
+        for p in 0 1 2; do
+            time_run "$p"
+        done
+        if ! cmp -s "$work/out.0" "$work/out.2" || ! cmp -s "$work/out.1" "$work/out.2"; then
             echo "listings differ for $pattern at n=$n" >&2
             exit 1
         fi
     done
-    t_textbook=$(median < "$work/t_textbook")
-    t_fast=$(median < "$work/t_fast")
-    awk -v p="$pattern" -v n="$n" -v s="$t_textbook" -v f="$t_fast" 'BEGIN {
-        printf "| %-8s | %7d | %14.1f | %14.1f | %7.1fx |\n", p, n, s / 1000, f / 1000, s / f
+    t0=$(median < "$work/times.0")
+    t1=$(median < "$work/times.1")
+    t2=$(median < "$work/times.2")
+    awk -v p="$pattern" -v n="$n" -v a="$t0" -v b="$t1" -v c="$t2" 'BEGIN {
+        printf "| %-8s | %7d | %13.1f | %16.1f | %12.1f | %12.1fx | %15.1fx |\n",
+            p, n, a / 1000, b / 1000, c / 1000, a / c, b / c
     }'
 done

@@ -1,9 +1,0 @@
-// Linked into selsort_textbook in place of the fast sort, so that the two
-// programs differ in nothing but the sorting loop.
-#include "selection_sort.h"
-#include "textbook_selection_sort.h"
-
-void selection_sort(std::int32_t* first, std::int32_t count)
-{
-    textbook_selection_sort(first, count);
-}
