@@ -203,8 +203,15 @@ bool scan_in_place(const char*& p, const char* end, std::int32_t& value)
 // stream buffer.
 class get_area : public std::streambuf {
 public:
-    static const char* next(std::streambuf& buf) { return (buf.*&get_area::gptr)(); }
-    static const char* end(std::streambuf& buf) { return (buf.*&get_area::egptr)(); }
+    static const char* next(const std::streambuf& buf)
+    {
+        return (buf.*&get_area::gptr)();
+    }
+    static const char* end(const std::streambuf& buf)
+    {
+        return (buf.*&get_area::egptr)();
+    }
+    // cppcheck-suppress constParameter ; gbump changes the buffer
     static void consume(std::streambuf& buf, int n) { (buf.*&get_area::gbump)(n); }
 };
 
@@ -287,6 +294,8 @@ bool read_elements(std::istream& in, std::vector<std::int32_t>& elements,
         return false;
     }
 
+    // Runs of values are read in place; the one where a run stops (cut by a
+    // refill, unusual or invalid) goes through the character-wise path.
     const auto wanted = static_cast<std::size_t>(count);
     for (;;) {
         append_in_place(*buf, elements, wanted);
@@ -315,7 +324,7 @@ constexpr char digit_pairs[] =
 
 void write_pair(char* at, std::uint32_t below_100)
 {
-    std::memcpy(at, &digit_pairs[2 * below_100], 2);
+    std::memcpy(at, &digit_pairs[std::size_t{2} * below_100], 2);
 }
 
 // Writes all ten digits of `magnitude`, leading zeros included, at `at`.
