@@ -123,7 +123,8 @@ inline std::int32_t horizontal_min(vec v)
     return _mm_cvtsi128_si32(m);
 }
 
-#include "pass_group_kernel.h"
+// The same kernel again, for this instruction set.
+#include "pass_group_kernel.h"  // NOLINT(readability-duplicate-include)
 
 }  // namespace avx2
 

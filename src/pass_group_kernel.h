@@ -218,10 +218,10 @@ inline std::int64_t widened_bound(const candidates& c)
 inline std::int64_t sampled_bound(const std::int32_t* far, const std::int32_t* last,
                                   int passes)
 {
-    constexpr std::ptrdiff_t stride = 32;
+    constexpr int stride = 32;
     constexpr int most_kept = 2 * max_group_passes / stride;
-    const int kept = std::max(1, 2 * passes / static_cast<int>(stride));
-    std::int32_t smallest[most_kept];  // ascending
+    const int kept = std::max(1, 2 * passes / stride);
+    std::int32_t smallest[most_kept] = {};  // ascending
     int have = 0;
     for (const std::int32_t* p = far; last - p > stride; p += stride) {
         if (have == kept && *p >= smallest[kept - 1])
@@ -266,6 +266,7 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
 
     // The slots: the near elements, then the candidates, then padding.
     pass_buffer b;
+    b.minima_vectors = 0;
     std::int32_t offset_of_slot[buffer_capacity];
     const auto put = [&b, &offset_of_slot](std::ptrdiff_t slot, std::int32_t value,
                                            std::ptrdiff_t offset) {
