@@ -19,3 +19,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+
+# GCC for Windows cannot align the stack beyond 16 bytes (GCC bug 54412),
+# so an aligned move of a 32-byte AVX2 value that it spills there could
+# fault. The assembler writes every aligned vector move as an unaligned one,
+# which costs the same on aligned data.
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
