@@ -12,31 +12,15 @@
 #endif
 
 // Each instruction set gets a namespace with its vector type and the few
-// primitives that the kernel is written against; the kernel itself is the
-// same text in all of them.
+// primitives that plain vector-extension code cannot express well; the
+// kernel itself, with the generic primitives, is the same text in all of
+// them.
 
 // 16-byte vectors are what every 64-bit target has natively: SSE2 on x86-64,
 // NEON on ARM64. Plain vector-extension code, which compilers map to either.
 namespace portable {
 
 using vec = std::int32_t __attribute__((vector_size(16)));
-
-inline vec load(const std::int32_t* p)
-{
-    vec v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline vec splat(std::int32_t x)
-{
-    return vec{} + x;
-}
-
-inline vec lane_min(vec a, vec b)
-{
-    return a < b ? a : b;
-}
 
 // Bit l set when lane l of `mask` (all ones or all zeros per lane) is set.
 inline unsigned lane_bits(vec mask)
@@ -85,23 +69,6 @@ void find_group_minima_portable(const std::int32_t* first, const std::int32_t* l
 namespace avx2 {
 
 using vec = std::int32_t __attribute__((vector_size(32)));
-
-inline vec load(const std::int32_t* p)
-{
-    vec v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline vec splat(std::int32_t x)
-{
-    return vec{} + x;
-}
-
-inline vec lane_min(vec a, vec b)
-{
-    return a < b ? a : b;
-}
 
 inline unsigned lane_bits(vec mask)
 {

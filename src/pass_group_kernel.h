@@ -1,6 +1,6 @@
 // The pass-group kernel, written once against `vec`, a GCC-style vector of
-// int32, and a few primitives on it (load, splat, lane_min, lane_bits,
-// any_lane, horizontal_min) that the including namespace defines.
+// int32, and three primitives on it (lane_bits, any_lane, horizontal_min)
+// that the including namespace defines for its instruction set.
 // pass_group.cpp includes this file once per instruction set, so it
 // deliberately has no include guard.
 //
@@ -40,6 +40,23 @@ constexpr int candidate_capacity = 3 * max_group_passes;
 // Near elements, candidates, and padding to whole vectors.
 constexpr std::ptrdiff_t buffer_capacity =
     max_group_passes + 16 + candidate_capacity + lanes;
+
+inline vec load(const std::int32_t* p)
+{
+    vec v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline vec splat(std::int32_t x)
+{
+    return vec{} + x;
+}
+
+inline vec lane_min(vec a, vec b)
+{
+    return a < b ? a : b;
+}
 
 // A candidate as one integer that orders by (value, offset): the value with
 // its sign bit flipped in the high half, the offset from `first` below it.
@@ -264,9 +281,12 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
         bound = widened_bound(c);
     }
 
-    // The slots: the near elements, then the candidates, then padding.
+    // The slots: the near elements, then the candidates, then padding to a
+    // whole vector.
+    const std::ptrdiff_t filled = near + c.count;
+    const std::ptrdiff_t vectors = (filled + lanes - 1) / lanes;
     pass_buffer b;
-    b.minima_vectors = 0;
+    b.minima_vectors = (vectors + lanes - 1) / lanes;
     std::int32_t offset_of_slot[buffer_capacity];
     const auto put = [&b, &offset_of_slot](std::ptrdiff_t slot, std::int32_t value,
                                            std::ptrdiff_t offset) {
@@ -278,11 +298,8 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
         put(i, first[i], i);
     for (int i = 0; i < c.count; ++i)
         put(near + i, key_value(c.key[i]), key_offset(c.key[i]));
-    std::ptrdiff_t size = near + c.count;
-    for (; size % lanes != 0; ++size)
-        put(size, largest, 0);
-    const std::ptrdiff_t vectors = size / lanes;
-    b.minima_vectors = (vectors + lanes - 1) / lanes;
+    for (std::ptrdiff_t i = filled; i < vectors * lanes; ++i)
+        put(i, largest, 0);
     for (std::ptrdiff_t i = 0; i < b.minima_vectors; ++i)
         b.minima[i] = splat(largest);
     for (std::ptrdiff_t i = 0; i < vectors; ++i)
