@@ -111,9 +111,6 @@ void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
 
 namespace {
 
-using group_kernel = void (*)(const std::int32_t*, const std::int32_t*, int,
-                              std::int64_t&, std::ptrdiff_t*);
-
 group_kernel fastest_group_kernel()
 {
 #if SELSORT_HAVE_AVX2_PASS_GROUPS

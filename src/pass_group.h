@@ -31,6 +31,10 @@ constexpr std::int64_t no_bound_guess = INT64_MAX;
 void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
                        std::int64_t& bound_guess, std::ptrdiff_t* minima);
 
+// The type of find_group_minima and of each kernel below.
+using group_kernel = void (*)(const std::int32_t*, const std::int32_t*, int,
+                              std::int64_t&, std::ptrdiff_t*);
+
 // The portable kernel alone, and the AVX2 one where it is built; the above
 // calls the fastest that the running CPU supports.
 void find_group_minima_portable(const std::int32_t* first, const std::int32_t* last,

@@ -21,8 +21,13 @@ int passes_per_read(std::ptrdiff_t length);
 // The selection sort itself, with the exchange as a parameter so that tests
 // can watch every one: at pass i, the first position m of the smallest value
 // of [first + i, first + count); exchange(first + i, first + m) when m != i.
-template <class Exchange>
-void selection_sort_by(std::int32_t* first, std::int32_t count, Exchange exchange)
+// While passes_for(length of the suffix) is not 0, that many passes at a time
+// are served by group_minima (find_group_minima's parameters), then the rest
+// one by one.
+template <class Exchange, class PassesFor, class GroupMinima>
+void selection_sort_with(std::int32_t* first, std::int32_t count, Exchange exchange,
+                         [[maybe_unused]] PassesFor passes_for,
+                         [[maybe_unused]] GroupMinima group_minima)
 {
     if (count <= 0)
         return;
@@ -31,9 +36,9 @@ void selection_sort_by(std::int32_t* first, std::int32_t count, Exchange exchang
 #if SELSORT_HAVE_PASS_GROUPS
     // Long suffixes: each group of passes costs one read of the suffix.
     std::int64_t bound_guess = no_bound_guess;
-    for (int passes; (passes = passes_per_read(last - position)) != 0;) {
+    for (int passes; (passes = passes_for(last - position)) != 0;) {
         std::ptrdiff_t minima[max_group_passes];
-        find_group_minima(position, last, passes, bound_guess, minima);
+        group_minima(position, last, passes, bound_guess, minima);
         for (int t = 0; t < passes; ++t, ++position)
             if (minima[t] != t)
                 exchange(position, position - t + minima[t]);
@@ -47,6 +52,18 @@ void selection_sort_by(std::int32_t* first, std::int32_t count, Exchange exchang
         if (smallest != position)
             exchange(position, smallest);
     }
+}
+
+// The sort as the program runs it, with its own group sizes and the fastest
+// kernel for the CPU.
+template <class Exchange>
+void selection_sort_by(std::int32_t* first, std::int32_t count, Exchange exchange)
+{
+#if SELSORT_HAVE_PASS_GROUPS
+    selection_sort_with(first, count, exchange, passes_per_read, find_group_minima);
+#else
+    selection_sort_with(first, count, exchange, passes_per_read, nullptr);
+#endif
 }
 
 #endif

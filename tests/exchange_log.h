@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "min_scan.h"
 #include "pass_group.h"
 #include "selection_sort.h"
 
@@ -35,52 +34,38 @@ inline exchange_log textbook_exchanges(std::vector<std::int32_t> v)
     return log;
 }
 
+// An exchange that logs itself, positions counted from `first`.
+inline auto logging_exchange(exchange_log& log, const std::int32_t* first)
+{
+    return [&log, first](std::int32_t* a, std::int32_t* b) {
+        log.emplace_back(a - first, b - first);
+        std::swap(*a, *b);
+    };
+}
+
 // What selection_sort does to `v`, exchange by exchange; `v` ends sorted.
 inline exchange_log selection_sort_exchanges(std::vector<std::int32_t>& v)
 {
     exchange_log log;
-    std::int32_t* const first = v.data();
-    selection_sort_by(first, static_cast<std::int32_t>(v.size()),
-                      [&log, first](std::int32_t* a, std::int32_t* b) {
-                          log.emplace_back(a - first, b - first);
-                          std::swap(*a, *b);
-                      });
+    selection_sort_by(v.data(), static_cast<std::int32_t>(v.size()),
+                      logging_exchange(log, v.data()));
     return log;
 }
 
 #if SELSORT_HAVE_PASS_GROUPS
 
-using group_kernel = void (*)(const std::int32_t*, const std::int32_t*, int,
-                              std::int64_t&, std::ptrdiff_t*);
-
-// A sort that serves every suffix long enough with groups of `passes`
-// passes from `kernel`, whatever the sort's own choice would be, so that a
-// kernel is tried on short arrays and with any group size.
+// The sort serving every suffix long enough with groups of `passes` passes
+// from `kernel`, whatever its own choice would be, so that a kernel is
+// tried on short arrays and with any group size.
 inline exchange_log grouped_exchanges(std::vector<std::int32_t> v, int passes,
                                       group_kernel kernel)
 {
     exchange_log log;
-    std::int32_t* const first = v.data();
-    std::int32_t* const last = first + v.size();
-    std::int32_t* position = first;
-    std::int64_t bound_guess = no_bound_guess;
-    while (last - position >= min_grouped_length(passes)) {
-        std::ptrdiff_t minima[max_group_passes];
-        kernel(position, last, passes, bound_guess, minima);
-        for (int t = 0; t < passes; ++t, ++position) {
-            if (minima[t] != t) {
-                log.emplace_back(position - first, position - t + minima[t] - first);
-                std::swap(*position, position[minima[t] - t]);
-            }
-        }
-    }
-    for (; last - position > 1; ++position) {
-        std::int32_t* const smallest = find_first_minimum(position, last);
-        if (smallest != position) {
-            log.emplace_back(position - first, smallest - first);
-            std::swap(*position, *smallest);
-        }
-    }
+    const auto passes_for = [passes](std::ptrdiff_t length) {
+        return length >= min_grouped_length(passes) ? passes : 0;
+    };
+    selection_sort_with(v.data(), static_cast<std::int32_t>(v.size()),
+                        logging_exchange(log, v.data()), passes_for, kernel);
     return log;
 }
 
