@@ -383,8 +383,8 @@ void write_listing(std::ostream& out, const char* heading, const std::int32_t* f
     // Large chunks make few writes to the stream: for a file, one system
     // call for each chunk.
     constexpr std::int32_t chunk = 4096;
-    constexpr std::ptrdiff_t widest =
-        12;  // "-2147483648 ", and what format_before touches
+    // "-2147483648 ", and what format_before touches.
+    constexpr std::ptrdiff_t widest = 12;
     char buffer[chunk * widest];
     char* const end = buffer + sizeof buffer;
     for (std::int32_t done = 0; done < count; done += chunk) {
