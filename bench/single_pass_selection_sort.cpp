@@ -1,17 +1,15 @@
 #include "single_pass_selection_sort.h"
 
 #include <algorithm>
+#include <cstddef>
 
-#include "min_scan.h"
+#include "selection_sort.h"
 
 void single_pass_selection_sort(std::int32_t* first, std::int32_t count)
 {
-    if (count <= 0)
-        return;
-    std::int32_t* const last = first + count;
-    for (std::int32_t* position = first; last - position > 1; ++position) {
-        std::int32_t* const smallest = find_first_minimum(position, last);
-        if (smallest != position)
-            std::iter_swap(position, smallest);
-    }
+    // The sort's own loop, asked for no group at any length, so its kernel
+    // is never called.
+    selection_sort_with(
+        first, count, [](std::int32_t* a, std::int32_t* b) { std::iter_swap(a, b); },
+        [](std::ptrdiff_t /*length*/) { return 0; }, [](auto&&... /*unused*/) {});
 }
