@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The pass-group kernel built once per instruction set, and its dispatch.
 #include "pass_group.h"
 
 #if SELSORT_HAVE_PASS_GROUPS
@@ -6,6 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
+
+#include "debug_check.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -49,22 +54,16 @@ inline std::int32_t horizontal_min(vec v)
 }  // namespace portable
 
 void find_group_minima_portable(const std::int32_t* first, const std::int32_t* last,
-                                int passes, std::int64_t& bound_guess,
-                                std::ptrdiff_t* minima)
+                                int passes, group_guess& guess, std::ptrdiff_t* minima)
 {
-    portable::find_group_minima_with(first, last, passes, bound_guess, minima);
+    portable::find_group_minima_with(first, last, passes, guess, minima);
 }
 
-#if SELSORT_HAVE_AVX2_PASS_GROUPS
+#if SELSORT_HAVE_AVX2
 
-// The same kernel with 32-byte vectors, every function of it compiled for
-// AVX2; it is only called once the CPU is known to have AVX2.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+// The same kernel with 32-byte vectors; it is only called once the CPU is
+// known to have AVX2.
+SELSORT_BEGIN_AVX2
 
 namespace avx2 {
 
@@ -96,38 +95,31 @@ inline std::int32_t horizontal_min(vec v)
 }  // namespace avx2
 
 void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
-                            int passes, std::int64_t& bound_guess, std::ptrdiff_t* minima)
+                            int passes, group_guess& guess, std::ptrdiff_t* minima)
 {
-    avx2::find_group_minima_with(first, last, passes, bound_guess, minima);
+    avx2::find_group_minima_with(first, last, passes, guess, minima);
 }
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+SELSORT_END_AVX2
 
-#endif
+#endif  // SELSORT_HAVE_AVX2
 
-namespace {
-
-group_kernel fastest_group_kernel()
+const std::vector<implementation<group_kernel>>& group_kernels()
 {
-#if SELSORT_HAVE_AVX2_PASS_GROUPS
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        return find_group_minima_avx2;
+    static const std::vector<implementation<group_kernel>> table = {
+#if SELSORT_HAVE_AVX2
+        {"avx2", find_group_minima_avx2, cpu_has_avx2},
 #endif
-    return find_group_minima_portable;
+        {"portable", find_group_minima_portable, cpu_has_baseline},
+    };
+    return table;
 }
-
-}  // namespace
 
 void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
-                       std::int64_t& bound_guess, std::ptrdiff_t* minima)
+                       group_guess& guess, std::ptrdiff_t* minima)
 {
-    static const group_kernel fastest = fastest_group_kernel();
-    fastest(first, last, passes, bound_guess, minima);
+    static const group_kernel fastest = fastest_supported(group_kernels());
+    fastest(first, last, passes, guess, minima);
 }
 
-#endif
+#endif  // SELSORT_HAVE_PASS_GROUPS

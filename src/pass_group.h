@@ -1,54 +1,44 @@
+// SPDX-License-Identifier: MIT
+// Groups of consecutive selection-sort passes served by one read of the
+// suffix: the group sizes, the guess carried between groups, the kernels.
 #ifndef SELSORT_PASS_GROUP_H
 #define SELSORT_PASS_GROUP_H
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-// Groups of consecutive selection-sort passes, each group served by one read
-// of the suffix instead of one read per pass. Built where the compiler has
-// GCC-style vector extensions (GCC and Clang); elsewhere the sort runs its
-// passes one by one.
+#include "dispatch.h"
+#include "simd_target.h"
+
+// Built where the compiler has GCC-style vector extensions (GCC and Clang);
+// elsewhere the sort runs its passes one by one.
 #if defined(__GNUC__)
 #define SELSORT_HAVE_PASS_GROUPS 1
 #endif
 
-// The most passes one read can serve.
-constexpr int max_group_passes = 64;
+// Group sizes and the suffix lengths from which they are used, chosen by
+// measurement (see the README): below grouped_length the suffix sits in the
+// L1 cache and a read per pass is cheap; from large_group_length on it has
+// left the L2 cache, and a read costs enough to serve many more passes.
+constexpr std::ptrdiff_t grouped_length = 1536;
+constexpr int small_group_passes = 64;
+constexpr std::ptrdiff_t large_group_length = 65536;
+constexpr int large_group_passes = 1024;
 
-// No guess for the next group: its read starts without a bound.
-constexpr std::int64_t no_bound_guess = INT64_MAX;
+// The most passes one read can serve; the kernels' buffers are sized by it.
+constexpr int max_group_passes = large_group_passes;
 
-#if SELSORT_HAVE_PASS_GROUPS
-
-// Finds, for each of the next `passes` passes of a selection sort over
-// [first, last), where that pass's minimum lies: minima[t] is the first
-// position of the smallest value of [first + t, last) once the exchanges of
-// passes 0 to t - 1 have been made. Reads the range and writes nothing; the
-// caller makes the exchanges. `passes` is at most max_group_passes and the
-// range must hold at least min_grouped_length(passes) elements.
-// `bound_guess` carries a guess from one group to the next (start with
-// no_bound_guess); a wrong guess costs time, never exactness.
-void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
-                       std::int64_t& bound_guess, std::ptrdiff_t* minima);
-
-// The type of find_group_minima and of each kernel below.
-using group_kernel = void (*)(const std::int32_t*, const std::int32_t*, int,
-                              std::int64_t&, std::ptrdiff_t*);
-
-// The portable kernel alone, and the AVX2 one where it is built; the above
-// calls the fastest that the running CPU supports.
-void find_group_minima_portable(const std::int32_t* first, const std::int32_t* last,
-                                int passes, std::int64_t& bound_guess,
-                                std::ptrdiff_t* minima);
-#if defined(__x86_64__) && !defined(SELSORT_NO_AVX2)
-#define SELSORT_HAVE_AVX2_PASS_GROUPS 1
-// Requires a CPU with AVX2.
-void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
-                            int passes, std::int64_t& bound_guess,
-                            std::ptrdiff_t* minima);
-#endif
-
-#endif
+// What one group leaves the next, so that its read can skip most of the
+// suffix: a bound below which the next group's values probably lie, and how
+// far the values moved from group to group. A wrong guess costs time, never
+// exactness.
+struct group_guess {
+    static constexpr std::int64_t none = INT64_MAX;
+    std::int64_t bound = none;        // none: the first read samples one
+    std::int64_t last_placed = none;  // the previous group's largest value
+    std::int64_t step = 0;            // how far that moved from the group before
+};
 
 // The shortest range a group of `passes` passes may be asked about: the
 // passes' own elements, room to align the rest, and as many again.
@@ -56,5 +46,32 @@ constexpr std::ptrdiff_t min_grouped_length(int passes)
 {
     return 2 * static_cast<std::ptrdiff_t>(passes) + 16;
 }
+
+#if SELSORT_HAVE_PASS_GROUPS
+
+// Finds, for each of the next `passes` passes of a selection sort over
+// [first, last), where that pass's minimum lies: minima[t] is the offset from
+// `first` of the first smallest value of [first + t, last) once the exchanges
+// of passes 0 to t - 1 have been made. Reads the range and writes nothing;
+// the caller makes the exchanges. `passes` is at most max_group_passes and
+// the range holds at least min_grouped_length(passes) elements.
+using group_kernel = void (*)(const std::int32_t* first, const std::int32_t* last,
+                              int passes, group_guess& guess, std::ptrdiff_t* minima);
+
+void find_group_minima_portable(const std::int32_t* first, const std::int32_t* last,
+                                int passes, group_guess& guess, std::ptrdiff_t* minima);
+#if SELSORT_HAVE_AVX2
+void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
+                            int passes, group_guess& guess, std::ptrdiff_t* minima);
+#endif
+
+// Every kernel built, fastest first.
+const std::vector<implementation<group_kernel>>& group_kernels();
+
+// The fastest kernel the running CPU supports, chosen on first use.
+void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
+                       group_guess& guess, std::ptrdiff_t* minima);
+
+#endif  // SELSORT_HAVE_PASS_GROUPS
 
 #endif

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pass-group kernel, written once against `vec`, a GCC-style vector of
 // int32, and three primitives on it (lane_bits, any_lane, horizontal_min)
 // that the including namespace defines for its instruction set.
@@ -7,39 +8,57 @@
 // Technique. For a group of k passes starting at `first`, the near elements
 // [first, s) (k of them, and up to 15 more to align s to 64 bytes) are taken
 // as they are. One read of the far region F = [s, last) collects a superset
-// of F's k smallest elements by (value, position): blocks of 8 vectors are
+// of F's k smallest elements by (value, position): blocks of 64 elements are
 // reduced with a min tree, and only a block whose minimum is below the
-// current bound is looked at lane by lane. The bound starts as a guess: the
-// previous group's, else one from a sample of F. Whenever the candidate
-// list fills up it is cut to its k smallest, and the bound becomes the k-th
-// smallest value. The k passes are then run exactly on a small buffer that
-// holds the near elements and the candidates in position order, with the
-// minimum of each of its vectors kept, so that a pass costs a few vector
-// operations.
+// current bound, which a guess sets, is looked at lane by lane. The same
+// read keeps the minimum of each of at most superblock_capacity equal runs of
+// blocks (superblocks). When the guess was wrong, the candidates come from
+// a look at no more than k superblocks, never from another read. The k
+// passes then run exactly on a small buffer that holds the near elements and
+// the candidates in position order, under two levels of minima, so that a
+// pass costs a few vector operations whatever k is.
 //
-// Why it is exact. Far elements move only when a pass selects them, so they
-// are selected in (value, position) order and at most k of them are: every
-// far element outside F's k smallest loses, at every pass of the group, to
-// one of those that is still in place. Exchanges move elements only among
-// the near positions and the candidates' positions, so the buffer, with a
-// slot for each of them, always holds every element that can win, in the
-// order of their positions; its first minimum is therefore the suffix's. A
-// bound rejects only values that at least k collected elements beat or tie
-// from earlier positions; a guessed bound is trusted only when at least k
-// elements were found below it, and is otherwise widened and F read again.
-// Without a guess every value below the largest is collected, and a far
-// element holding the largest value never wins: the pass's own element is
-// no larger and comes first.
+// Why it is exact. Each claim is cited where the code relies on it.
+//  (1) Far elements move only when a pass selects them, so they are selected
+//      in (value, position) order and at most k of them are: every far
+//      element outside F's k smallest loses, at every pass of the group, to
+//      one of those that is still in place.
+//  (2) Exchanges move elements only among the near positions and the
+//      selected ones, so a buffer with a slot for each near position and
+//      each of F's k smallest, in position order, always holds every element
+//      that can win, in the order of their positions; its first minimum is
+//      therefore the suffix's.
+//  (3) A far element holding the largest value never needs a slot: the
+//      pass's own element is no larger and comes first.
+//  (4) Read in position order, a value below the bound is collected; once k
+//      are held, the bound drops to the k-th smallest held, and a later
+//      value equal to it loses to that one by position. A bound set by a
+//      guess is trusted only when k elements were found below it; without a
+//      guess the bound is the largest value, which (3) allows.
+//  (5) A superblock that ranks after k others by (minimum, position) holds
+//      none of F's k smallest: the first minimum of each of those k comes
+//      before every element of it by (value, position). So F's k smallest
+//      lie in its k smallest superblocks, and a superblock whose key is
+//      above the k-th smallest element collected so far holds none of them,
+//      nor does any that ranks after it.
 //
-// Limits: at most max_group_passes passes, a fixed few KiB of stack, and a
-// range of at least min_grouped_length(passes) elements.
+// Limits: at most max_group_passes passes, a range of at least
+// min_grouped_length(passes) elements, and a fixed frame (about 190 KiB at
+// 32-byte vectors; see the README), touched only as far as k needs.
 
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
-constexpr std::ptrdiff_t block = 8 * lanes;
+constexpr std::ptrdiff_t block = 64;
+constexpr std::ptrdiff_t block_vectors = block / lanes;
+constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+
 constexpr int candidate_capacity = 3 * max_group_passes;
+constexpr std::ptrdiff_t superblock_capacity = 8192;
 // Near elements, candidates, and padding to whole vectors.
 constexpr std::ptrdiff_t buffer_capacity =
     max_group_passes + 16 + candidate_capacity + lanes;
+constexpr std::ptrdiff_t max_slot_vectors = (buffer_capacity + lanes - 1) / lanes;
+constexpr std::ptrdiff_t max_level1_vectors = (max_slot_vectors + lanes - 1) / lanes;
+constexpr std::ptrdiff_t max_level2_vectors = (max_level1_vectors + lanes - 1) / lanes;
 
 inline vec load(const std::int32_t* p)
 {
@@ -58,8 +77,16 @@ inline vec lane_min(vec a, vec b)
     return a < b ? a : b;
 }
 
+inline vec block_minimum(const std::int32_t* p)
+{
+    vec m = load(p);
+    for (std::ptrdiff_t v = 1; v < block_vectors; ++v)
+        m = lane_min(m, load(p + v * lanes));
+    return m;
+}
+
 // A candidate as one integer that orders by (value, offset): the value with
-// its sign bit flipped in the high half, the offset from `first` below it.
+// its sign bit flipped in the high half, the offset below it.
 inline std::uint64_t candidate_key(std::int32_t value, std::ptrdiff_t offset)
 {
     const std::uint32_t biased = static_cast<std::uint32_t>(value) ^ 0x80000000U;
@@ -76,78 +103,204 @@ inline std::ptrdiff_t key_offset(std::uint64_t key)
     return static_cast<std::ptrdiff_t>(key & 0xFFFFFFFFU);
 }
 
-// The collected far elements, in position order.
-struct candidates {
+// The same pair with the offset in the high half, to put keys in position
+// order with the same plain integer sort.
+inline std::uint64_t by_offset(std::uint64_t key)
+{
+    return (key << 32) | (key >> 32);
+}
+
+// The smallest keys seen, up to `capacity` of them; only keys below `limit`
+// are taken. A full list is cut to the `wanted` smallest, and the limit
+// drops to the largest kept.
+struct smallest_keys {
     std::uint64_t key[candidate_capacity];
     int count;
-    int wanted;          // k: how many the group needs
-    std::int64_t found;  // all ever collected, cut or not
-    std::int32_t bound;  // values below it are collected
+    int wanted;
+    int capacity;
+    std::uint64_t limit;
 };
 
-// Keeps the `wanted` smallest keys, in their order, and lowers the bound to
-// the largest value kept: a later equal value loses to it by position.
-// Rare, so kept out of line: the scan loop stays small.
-__attribute__((noinline)) inline void cut_to_smallest(candidates& c)
+inline void start_keys(smallest_keys& s, int wanted, std::uint64_t limit)
 {
+    s.count = 0;
+    s.wanted = wanted;
+    s.capacity = 3 * wanted;
+    s.limit = limit;
+}
+
+// Keeps the `wanted` smallest keys in their order. Rare, so kept out of
+// line: the scan loop stays small.
+__attribute__((noinline)) inline void cut_to_smallest(smallest_keys& s)
+{
+    SELSORT_CHECK(s.count > s.wanted && s.count <= candidate_capacity);
     std::uint64_t sorted[candidate_capacity];
-    std::copy(c.key, c.key + c.count, sorted);
-    std::nth_element(sorted, sorted + c.wanted - 1, sorted + c.count);
-    const std::uint64_t largest_kept = sorted[c.wanted - 1];
+    std::copy(s.key, s.key + s.count, sorted);
+    std::nth_element(sorted, sorted + s.wanted - 1, sorted + s.count);
+    const std::uint64_t largest_kept = sorted[s.wanted - 1];
     int kept = 0;
-    for (int i = 0; i < c.count; ++i)
-        if (c.key[i] <= largest_kept)
-            c.key[kept++] = c.key[i];
-    c.count = kept;
-    c.bound = key_value(largest_kept);
+    for (int i = 0; i < s.count; ++i)
+        if (s.key[i] <= largest_kept)
+            s.key[kept++] = s.key[i];
+    s.count = kept;
+    s.limit = largest_kept;
 }
 
-inline void collect_one(candidates& c, const std::int32_t* first, const std::int32_t* p)
+inline void take_key(smallest_keys& s, std::uint64_t key)
 {
-    c.key[c.count++] = candidate_key(*p, p - first);
-    ++c.found;
-    if (c.count == candidate_capacity)
-        cut_to_smallest(c);
+    if (key >= s.limit)
+        return;
+    s.key[s.count++] = key;
+    if (s.count == s.capacity)
+        cut_to_smallest(s);
 }
 
-// Collects the elements of the block at `p` that are below the bound; a cut
+// Collection during the read: the list, how many were ever taken, and how
+// many may be before the read stops trusting its bound.
+struct far_candidates {
+    smallest_keys keys;
+    int found;
+    int budget;
+};
+
+// Past the budget the bound fell too slowly (a guess far too high, on
+// values that fall along the region), and the superblocks serve instead.
+inline void collect_one(far_candidates& c, const std::int32_t* first,
+                        const std::int32_t* p)
+{
+    take_key(c.keys, candidate_key(*p, p - first));
+    if (++c.found > c.budget)
+        c.keys.limit = 0;  // nothing more is taken
+}
+
+inline std::int32_t bound_value(const far_candidates& c)
+{
+    return key_value(c.keys.limit);
+}
+
+// Collects the elements of the block at `p` below the bound (4); a cut
 // lowers the bound, which the remaining ones must then meet too. One mask
 // for the whole block keeps it to about one mispredicted branch a hit.
-inline void collect_block(candidates& c, const std::int32_t* first, const std::int32_t* p)
+inline void collect_block(far_candidates& c, const std::int32_t* first,
+                          const std::int32_t* p)
 {
     static_assert(block <= 64, "one bit per element of a block");
-    const vec bound = splat(c.bound);
+    const vec bound = splat(bound_value(c));
     std::uint64_t hits = 0;
-    for (std::ptrdiff_t v = 0; v < 8; ++v)
+    for (std::ptrdiff_t v = 0; v < block_vectors; ++v)
         hits |= std::uint64_t{lane_bits(load(p + v * lanes) < bound)} << (v * lanes);
     for (; hits != 0; hits &= hits - 1) {
         const std::int32_t* const q = p + __builtin_ctzll(hits);
-        if (*q < c.bound)
+        if (*q < bound_value(c))
             collect_one(c, first, q);
     }
 }
 
-// One read of [far, last): collects every element below the bound.
-inline void collect_below_bound(candidates& c, const std::int32_t* first,
-                                const std::int32_t* far, const std::int32_t* last)
+// The minimum of each superblock of F: superblock j is the `length`
+// elements from far + j * length, the last one cut short by the end.
+struct superblock_minima {
+    std::int32_t minimum[superblock_capacity];
+    std::ptrdiff_t count;
+    std::ptrdiff_t length;
+};
+
+// The one read of F = [far, last). Returns whether the candidates are
+// complete: a superset of F's k smallest, less any that hold the largest
+// value (3).
+inline bool collect_in_one_read(far_candidates& c, superblock_minima& m,
+                                const std::int32_t* first, const std::int32_t* far,
+                                const std::int32_t* last, std::int64_t guess)
 {
+    const std::ptrdiff_t blocks = (last - far) / block;
+    const std::ptrdiff_t per_superblock = blocks / superblock_capacity + 1;
+    m.length = per_superblock * block;
+    m.count = 0;
+
+    const bool guessed = guess < largest;
+    c.found = 0;
+    c.budget = 6 * c.keys.wanted;
+    c.keys.limit = candidate_key(guessed ? static_cast<std::int32_t>(guess) : largest, 0);
+
+    vec bound = splat(bound_value(c));
+    vec superblock = splat(largest);
+    std::ptrdiff_t left = per_superblock;
     const std::int32_t* p = far;
-    vec bound = splat(c.bound);
     for (; last - p >= block; p += block) {
-        const vec m01 = lane_min(load(p), load(p + lanes));
-        const vec m23 = lane_min(load(p + 2 * lanes), load(p + 3 * lanes));
-        const vec m45 = lane_min(load(p + 4 * lanes), load(p + 5 * lanes));
-        const vec m67 = lane_min(load(p + 6 * lanes), load(p + 7 * lanes));
-        const vec m = lane_min(lane_min(m01, m23), lane_min(m45, m67));
-        if (any_lane(m < bound)) {
+        const vec b = block_minimum(p);
+        superblock = lane_min(superblock, b);
+        if (any_lane(b < bound)) {
             // Rare once the bound has settled.
             collect_block(c, first, p);
-            bound = splat(c.bound);
+            bound = splat(bound_value(c));
+        }
+        if (--left == 0) {
+            m.minimum[m.count++] = horizontal_min(superblock);
+            superblock = splat(largest);
+            left = per_superblock;
         }
     }
-    for (; p != last; ++p)
-        if (*p < c.bound)
+    std::int32_t rest = horizontal_min(superblock);
+    const bool tail = p != last;
+    for (; p != last; ++p) {
+        rest = std::min(rest, *p);
+        if (*p < bound_value(c))
             collect_one(c, first, p);
+    }
+    if (left != per_superblock || tail)
+        m.minimum[m.count++] = rest;
+    SELSORT_CHECK(m.count <= superblock_capacity && m.count * m.length >= last - far &&
+                  (m.count - 1) * m.length < last - far);
+
+    const bool over_budget = c.found > c.budget;
+    return !over_budget && (c.found >= c.keys.wanted || !guessed);  // (4)
+}
+
+// Takes the elements of [p, end) that may be among the k smallest when they
+// come in no particular order: values up to the bound's, then by key.
+inline void collect_range_by_key(smallest_keys& s, const std::int32_t* first,
+                                 const std::int32_t* p, const std::int32_t* end)
+{
+    for (; end - p >= lanes; p += lanes) {
+        unsigned hits = lane_bits(load(p) <= splat(key_value(s.limit)));
+        for (; hits != 0; hits &= hits - 1) {
+            const std::int32_t* const q = p + __builtin_ctz(hits);
+            take_key(s, candidate_key(*q, q - first));
+        }
+    }
+    for (; p != end; ++p)
+        take_key(s, candidate_key(*p, p - first));
+}
+
+// After a wrong guess: the candidates from F's k smallest superblocks (5),
+// looked at in order of their minima, so that the bound falls as fast as
+// it can; then put in position order for the buffer.
+inline void collect_from_superblocks(smallest_keys& candidates, smallest_keys& chosen,
+                                     const superblock_minima& m,
+                                     const std::int32_t* first, const std::int32_t* far,
+                                     const std::int32_t* last)
+{
+    const int k = candidates.wanted;
+    start_keys(chosen, k, candidate_key(largest, 0));  // (3)
+    for (std::ptrdiff_t j = 0; j < m.count; ++j)
+        take_key(chosen, candidate_key(m.minimum[j], j));
+    if (chosen.count > k)
+        cut_to_smallest(chosen);
+    std::sort(chosen.key, chosen.key + chosen.count);
+
+    start_keys(candidates, k, candidate_key(largest, 0));  // (3)
+    for (int i = 0; i < chosen.count; ++i) {
+        const std::ptrdiff_t j = key_offset(chosen.key[i]);
+        const std::int32_t* const start = far + j * m.length;
+        if (candidate_key(key_value(chosen.key[i]), start - first) >= candidates.limit)
+            break;  // (5)
+        collect_range_by_key(candidates, first, start,
+                             last - start > m.length ? start + m.length : last);
+    }
+    for (int i = 0; i < candidates.count; ++i)
+        candidates.key[i] = by_offset(candidates.key[i]);
+    std::sort(candidates.key, candidates.key + candidates.count);
+    for (int i = 0; i < candidates.count; ++i)
+        candidates.key[i] = by_offset(candidates.key[i]);
 }
 
 // Sets lane `index % lanes` of vectors[index / lanes]. Lanes change by whole
@@ -168,65 +321,130 @@ inline std::int32_t get_lane(const vec* vectors, std::ptrdiff_t index)
     return vectors[index / lanes][index % lanes];
 }
 
-constexpr std::ptrdiff_t max_slot_vectors = buffer_capacity / lanes;
-constexpr std::ptrdiff_t max_minima_vectors = (max_slot_vectors + lanes - 1) / lanes;
-
 // The buffer the passes run on: slots in position order, placed ones
-// holding the largest value, and the minimum of each vector of slots, so
-// that a pass looks at a few vectors of minima and then at one of slots.
+// holding the largest value; lane j of level1[i] is the minimum of
+// slots[i * lanes + j], and lane j of level2[i] that of level1[i * lanes + j].
+// A pass looks at the few level-2 vectors, then at one vector of each
+// level below.
 struct pass_buffer {
     vec slots[max_slot_vectors];
-    vec minima[max_minima_vectors];
-    std::ptrdiff_t minima_vectors;
+    vec level1[max_level1_vectors];
+    vec level2[max_level2_vectors];
+    std::int32_t offset_of_slot[buffer_capacity];
+    std::ptrdiff_t slot_vectors;
+    std::ptrdiff_t level1_vectors;
+    std::ptrdiff_t level2_vectors;
 };
 
-inline void refresh_minimum(pass_buffer& b, std::ptrdiff_t vector)
+inline void refresh_minima(pass_buffer& b, std::ptrdiff_t slot_vector)
 {
-    set_lane(b.minima, vector, horizontal_min(b.slots[vector]));
+    set_lane(b.level1, slot_vector, horizontal_min(b.slots[slot_vector]));
+    const std::ptrdiff_t v1 = slot_vector / lanes;
+    set_lane(b.level2, v1, horizontal_min(b.level1[v1]));
 }
 
-// The first of the vectors at `v` holding `value`, which one of them does.
+// The first of the vectors at `v` holding `value`, as vector * lanes + lane.
 // Every vector is looked at: a loop count that stays the same through the
 // group is predicted, an early exit is not.
 inline std::ptrdiff_t first_lane_holding(const vec* v, std::ptrdiff_t count,
                                          std::int32_t value)
 {
     const vec wanted = splat(value);
-    std::ptrdiff_t first = 0;
+    std::ptrdiff_t first = -1;
     for (std::ptrdiff_t i = count - 1; i >= 0; --i) {
         const unsigned hits = lane_bits(v[i] == wanted);
         const std::ptrdiff_t at = i * lanes + __builtin_ctz(hits | (1U << lanes));
         first = hits != 0 ? at : first;
     }
+    SELSORT_CHECK(first >= 0);  // the minima say one of them holds it
     return first;
 }
 
 // The first slot holding the smallest value. When that is the largest
 // value, every unplaced slot holds it, and slot `from`, the pass's own, is
-// the first of them.
+// the first of them (3).
 inline std::ptrdiff_t first_minimum_slot(const pass_buffer& b, std::ptrdiff_t from)
 {
-    vec m = b.minima[0];
-    for (std::ptrdiff_t i = 1; i < b.minima_vectors; ++i)
-        m = lane_min(m, b.minima[i]);
+    vec m = b.level2[0];
+    for (std::ptrdiff_t i = 1; i < b.level2_vectors; ++i)
+        m = lane_min(m, b.level2[i]);
     const std::int32_t smallest = horizontal_min(m);
-    if (smallest == std::numeric_limits<std::int32_t>::max())
+    if (smallest == largest)
         return from;
-    const std::ptrdiff_t vector =
-        first_lane_holding(b.minima, b.minima_vectors, smallest);
-    return vector * lanes + first_lane_holding(b.slots + vector, 1, smallest);
+    const std::ptrdiff_t v1 = first_lane_holding(b.level2, b.level2_vectors, smallest);
+    const std::ptrdiff_t v0 = first_lane_holding(b.level1 + v1, 1, smallest) + v1 * lanes;
+    return first_lane_holding(b.slots + v0, 1, smallest) + v0 * lanes;
 }
 
-// After too few were found below a guessed bound: a bound three times as
-// far above the smallest of them, or none when none was found.
-inline std::int64_t widened_bound(const candidates& c)
+// The slots: the near elements, then the candidates, then padding to whole
+// vectors at every level (2).
+inline void fill_buffer(pass_buffer& b, const std::int32_t* first, std::ptrdiff_t near,
+                        const smallest_keys& candidates)
 {
-    if (c.count == 0)
-        return no_bound_guess;
-    std::int32_t smallest = key_value(c.key[0]);
-    for (int i = 1; i < c.count; ++i)
-        smallest = std::min(smallest, key_value(c.key[i]));
-    return std::int64_t{c.bound} + 2 * (std::int64_t{c.bound} - smallest) + 1;
+    const std::ptrdiff_t filled = near + candidates.count;
+    SELSORT_CHECK(filled <= buffer_capacity);
+    b.slot_vectors = (filled + lanes - 1) / lanes;
+    b.level1_vectors = (b.slot_vectors + lanes - 1) / lanes;
+    b.level2_vectors = (b.level1_vectors + lanes - 1) / lanes;
+    const auto put = [&b](std::ptrdiff_t slot, std::int32_t value,
+                          std::ptrdiff_t offset) {
+        std::memcpy(reinterpret_cast<char*>(b.slots) + slot * sizeof value, &value,
+                    sizeof value);
+        b.offset_of_slot[slot] = static_cast<std::int32_t>(offset);
+    };
+    for (std::ptrdiff_t i = 0; i < near; ++i)
+        put(i, first[i], i);
+    for (int i = 0; i < candidates.count; ++i)
+        put(near + i, key_value(candidates.key[i]), key_offset(candidates.key[i]));
+    for (std::ptrdiff_t i = filled; i < b.slot_vectors * lanes; ++i)
+        put(i, largest, 0);
+    for (std::ptrdiff_t i = 0; i < b.level1_vectors; ++i)
+        b.level1[i] = splat(largest);
+    for (std::ptrdiff_t i = 0; i < b.level2_vectors; ++i)
+        b.level2[i] = splat(largest);
+    for (std::ptrdiff_t i = 0; i < b.slot_vectors; ++i)
+        set_lane(b.level1, i, horizontal_min(b.slots[i]));
+    for (std::ptrdiff_t i = 0; i < b.level1_vectors; ++i)
+        set_lane(b.level2, i, horizontal_min(b.level1[i]));
+}
+
+// The k passes, exactly, on the buffer. Returns the first and the last
+// value placed.
+inline std::pair<std::int32_t, std::int32_t> run_passes(pass_buffer& b, int passes,
+                                                        std::ptrdiff_t* minima)
+{
+    std::int32_t first_placed = 0;
+    std::int32_t last_placed = 0;
+    for (int t = 0; t < passes; ++t) {
+        const std::ptrdiff_t slot = first_minimum_slot(b, t);
+        minima[t] = b.offset_of_slot[slot];
+        last_placed = get_lane(b.slots, slot);
+        if (t == 0)
+            first_placed = last_placed;
+        // The exchange moves the pass's element to the slot; the placed one
+        // leaves the search.
+        set_lane(b.slots, slot, get_lane(b.slots, t));
+        set_lane(b.slots, t, largest);
+        refresh_minima(b, slot / lanes);
+        refresh_minima(b, t / lanes);
+    }
+    return {first_placed, last_placed};
+}
+
+// The next group most likely needs about the next k values in order: twice
+// this group's spread, or twice the last two steps between groups when
+// values jump, covers them with room to spare.
+inline void carry_guess(group_guess& guess, std::int32_t first_placed,
+                        std::int32_t last_placed)
+{
+    const std::int64_t spread = std::int64_t{last_placed} - first_placed;
+    const std::int64_t step =
+        guess.last_placed == group_guess::none ? 0 : last_placed - guess.last_placed;
+    const std::int64_t widen =
+        std::max({2 * spread, 2 * step, 2 * guess.step, std::int64_t{1}});
+    guess.bound = last_placed + widen + 1;
+    guess.step = step;
+    guess.last_placed = last_placed;
 }
 
 // A first guess when there is none: one element in 32 of [far, last) is
@@ -249,15 +467,15 @@ inline std::int64_t sampled_bound(const std::int32_t* far, const std::int32_t* l
         smallest[i] = *p;
     }
     if (have < kept)
-        return no_bound_guess;
+        return group_guess::none;
     return std::int64_t{smallest[kept - 1]} + 1;
 }
 
 inline void find_group_minima_with(const std::int32_t* first, const std::int32_t* last,
-                                   int passes, std::int64_t& bound_guess,
-                                   std::ptrdiff_t* minima)
+                                   int passes, group_guess& guess, std::ptrdiff_t* minima)
 {
-    constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+    SELSORT_CHECK(passes >= 1 && passes <= max_group_passes);
+    SELSORT_CHECK(last - first >= min_grouped_length(passes));
     // The far region starts at a 64-byte boundary, so that its loads never
     // straddle cache lines.
     const std::uintptr_t end_of_near = reinterpret_cast<std::uintptr_t>(first + passes);
@@ -266,64 +484,18 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
         static_cast<std::ptrdiff_t>((64 - end_of_near % 64) % 64 / sizeof(std::int32_t));
     const std::int32_t* const far = first + near;
 
-    candidates c;
-    c.wanted = passes;
-    for (std::int64_t bound = bound_guess <= largest ? bound_guess
-                                                     : sampled_bound(far, last, passes);
-         ;) {
-        const bool guessed = bound <= largest;
-        c.count = 0;
-        c.found = 0;
-        c.bound = guessed ? static_cast<std::int32_t>(bound) : largest;
-        collect_below_bound(c, first, far, last);
-        if (c.found >= passes || !guessed)
-            break;
-        bound = widened_bound(c);
+    far_candidates c;
+    superblock_minima m;
+    start_keys(c.keys, passes, 0);
+    const std::int64_t bound =
+        guess.bound != group_guess::none ? guess.bound : sampled_bound(far, last, passes);
+    if (!collect_in_one_read(c, m, first, far, last, bound)) {
+        smallest_keys chosen;
+        collect_from_superblocks(c.keys, chosen, m, first, far, last);
     }
 
-    // The slots: the near elements, then the candidates, then padding to a
-    // whole vector.
-    const std::ptrdiff_t filled = near + c.count;
-    const std::ptrdiff_t vectors = (filled + lanes - 1) / lanes;
     pass_buffer b;
-    b.minima_vectors = (vectors + lanes - 1) / lanes;
-    std::int32_t offset_of_slot[buffer_capacity];
-    const auto put = [&b, &offset_of_slot](std::ptrdiff_t slot, std::int32_t value,
-                                           std::ptrdiff_t offset) {
-        std::memcpy(reinterpret_cast<char*>(b.slots) + slot * sizeof value, &value,
-                    sizeof value);
-        offset_of_slot[slot] = static_cast<std::int32_t>(offset);
-    };
-    for (std::ptrdiff_t i = 0; i < near; ++i)
-        put(i, first[i], i);
-    for (int i = 0; i < c.count; ++i)
-        put(near + i, key_value(c.key[i]), key_offset(c.key[i]));
-    for (std::ptrdiff_t i = filled; i < vectors * lanes; ++i)
-        put(i, largest, 0);
-    for (std::ptrdiff_t i = 0; i < b.minima_vectors; ++i)
-        b.minima[i] = splat(largest);
-    for (std::ptrdiff_t i = 0; i < vectors; ++i)
-        refresh_minimum(b, i);
-
-    std::int32_t first_placed = 0;
-    std::int32_t last_placed = 0;
-    for (int t = 0; t < passes; ++t) {
-        const std::ptrdiff_t slot = first_minimum_slot(b, t);
-        minima[t] = offset_of_slot[slot];
-        last_placed = get_lane(b.slots, slot);
-        if (t == 0)
-            first_placed = last_placed;
-        // The exchange moves the pass's element to the slot; the placed one
-        // leaves the search.
-        set_lane(b.slots, slot, get_lane(b.slots, t));
-        set_lane(b.slots, t, largest);
-        refresh_minimum(b, slot / lanes);
-        refresh_minimum(b, t / lanes);
-    }
-
-    // The next group most likely needs about the next k values in order;
-    // three times this group's spread covers them with room to spare, and
-    // the next value up too when all of this group's were equal.
-    const std::int64_t spread = std::int64_t{last_placed} - first_placed;
-    bound_guess = last_placed + std::max<std::int64_t>(2 * spread, 1) + 1;
+    fill_buffer(b, first, near, c.keys);
+    const auto placed = run_passes(b, passes, minima);
+    carry_guess(guess, placed.first, placed.second);
 }

@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: MIT
+// The sort as the program calls it, and the group size for each suffix.
 #include "selection_sort.h"
 
 #include <algorithm>
 
 int passes_per_read(std::ptrdiff_t length)
 {
-    // Measured: a group of the most passes pays from about 1,500
-    // elements on, and smaller groups never beat it there; below that the
-    // suffix sits in the L1 cache and one read per pass is cheap.
-    return length >= 1536 ? max_group_passes : 0;
+    if (length >= large_group_length)
+        return large_group_passes;
+    return length >= grouped_length ? small_group_passes : 0;
 }
 
 void selection_sort(std::int32_t* first, std::int32_t count)

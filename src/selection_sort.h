@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The selection sort: the textbook loop's exchanges, its minima found in
+// groups of passes for long suffixes and one pass at a time for short ones.
 #ifndef SELSORT_SELECTION_SORT_H
 #define SELSORT_SELECTION_SORT_H
 
@@ -5,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "debug_check.h"
 #include "min_scan.h"
 #include "pass_group.h"
 
@@ -35,10 +39,12 @@ void selection_sort_with(std::int32_t* first, std::int32_t count, Exchange excha
     std::int32_t* position = first;
 #if SELSORT_HAVE_PASS_GROUPS
     // Long suffixes: each group of passes costs one read of the suffix.
-    std::int64_t bound_guess = no_bound_guess;
+    group_guess guess;
     for (int passes; (passes = passes_for(last - position)) != 0;) {
+        SELSORT_CHECK(passes <= max_group_passes &&
+                      last - position >= min_grouped_length(passes));
         std::ptrdiff_t minima[max_group_passes];
-        group_minima(position, last, passes, bound_guess, minima);
+        group_minima(position, last, passes, guess, minima);
         for (int t = 0; t < passes; ++t, ++position)
             if (minima[t] != t)
                 exchange(position, position - t + minima[t]);

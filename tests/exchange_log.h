@@ -69,15 +69,14 @@ inline exchange_log grouped_exchanges(std::vector<std::int32_t> v, int passes,
     return log;
 }
 
-// The kernels this CPU can run, with their names.
+// The kernels this CPU can run, with their names, from the table the
+// sort's own dispatch walks.
 inline std::vector<std::pair<const char*, group_kernel>> group_kernels_this_cpu_runs()
 {
-    std::vector<std::pair<const char*, group_kernel>> kernels = {
-        {"portable", find_group_minima_portable}};
-#if SELSORT_HAVE_AVX2_PASS_GROUPS
-    if (__builtin_cpu_supports("avx2"))
-        kernels.emplace_back("avx2", find_group_minima_avx2);
-#endif
+    std::vector<std::pair<const char*, group_kernel>> kernels;
+    for (const auto& entry : group_kernels())
+        if (entry.supported())
+            kernels.emplace_back(entry.name, entry.run);
     return kernels;
 }
 
