@@ -17,17 +17,27 @@
 #define SELSORT_HAVE_PASS_GROUPS 1
 #endif
 
+// The shortest range a group of `passes` passes may be asked about: the
+// passes' own elements, room to align the rest, and as many again.
+constexpr std::ptrdiff_t min_grouped_length(int passes)
+{
+    return 2 * static_cast<std::ptrdiff_t>(passes) + 16;
+}
+
 // Group sizes and the suffix lengths from which they are used, chosen by
-// measurement (see the README): below grouped_length the suffix sits in the
-// L1 cache and a read per pass is cheap; from large_group_length on it has
-// left the L2 cache, and a read costs enough to serve many more passes.
+// measurement (see the README). Below grouped_length the suffix sits in the
+// L1 cache and a read per pass is cheap. A group of large_group_passes wins
+// as soon as a suffix can hold one, while it sits in the L2 cache; past
+// huge_group_length (1 MiB) a read costs enough to serve four times as many.
 constexpr std::ptrdiff_t grouped_length = 1536;
 constexpr int small_group_passes = 64;
-constexpr std::ptrdiff_t large_group_length = 65536;
 constexpr int large_group_passes = 1024;
+constexpr std::ptrdiff_t large_group_length = min_grouped_length(large_group_passes);
+constexpr int huge_group_passes = 4096;
+constexpr std::ptrdiff_t huge_group_length = 262144;
 
-// The most passes one read can serve; the kernels' buffers are sized by it.
-constexpr int max_group_passes = large_group_passes;
+// The most passes one read can serve.
+constexpr int max_group_passes = huge_group_passes;
 
 // What one group leaves the next, so that its read can skip most of the
 // suffix: a bound below which the next group's values probably lie, and how
@@ -39,13 +49,6 @@ struct group_guess {
     std::int64_t last_placed = none;  // the previous group's largest value
     std::int64_t step = 0;            // how far that moved from the group before
 };
-
-// The shortest range a group of `passes` passes may be asked about: the
-// passes' own elements, room to align the rest, and as many again.
-constexpr std::ptrdiff_t min_grouped_length(int passes)
-{
-    return 2 * static_cast<std::ptrdiff_t>(passes) + 16;
-}
 
 #if SELSORT_HAVE_PASS_GROUPS
 

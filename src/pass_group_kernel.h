@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The pass-group kernel, written once against `vec`, a GCC-style vector of
-// int32, and three primitives on it (lane_bits, any_lane, horizontal_min)
-// that the including namespace defines for its instruction set.
-// pass_group.cpp includes this file once per instruction set, so it
+// int32, three primitives on it (lane_bits, any_lane, horizontal_min) that
+// the including namespace defines for its instruction set, and
+// `kernel_max_passes`, the largest group its buffers hold. pass_group.cpp
+// includes this file once per instruction set and capacity, so it
 // deliberately has no include guard.
 //
 // Technique. For a group of k passes starting at `first`, the near elements
@@ -33,8 +34,10 @@
 //  (4) Read in position order, a value below the bound is collected; once k
 //      are held, the bound drops to the k-th smallest held, and a later
 //      value equal to it loses to that one by position. A bound set by a
-//      guess is trusted only when k elements were found below it; without a
-//      guess the bound is the largest value, which (3) allows.
+//      guess is trusted only when at least k elements of the suffix, near or
+//      far, lie below it: then no pass of the group can select a value at or
+//      above it. Without a guess the bound is the largest value, which (3)
+//      allows.
 //  (5) A superblock that ranks after k others by (minimum, position) holds
 //      none of F's k smallest: the first minimum of each of those k comes
 //      before every element of it by (value, position). So F's k smallest
@@ -42,20 +45,21 @@
 //      above the k-th smallest element collected so far holds none of them,
 //      nor does any that ranks after it.
 //
-// Limits: at most max_group_passes passes, a range of at least
-// min_grouped_length(passes) elements, and a fixed frame (about 190 KiB at
-// 32-byte vectors; see the README), touched only as far as k needs.
+// Limits: at most kernel_max_passes passes, a range of at least
+// min_grouped_length(passes) elements, and a fixed frame of about
+// 140 bytes for each pass of kernel_max_passes (see the README).
 
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
 constexpr std::ptrdiff_t block = 64;
 constexpr std::ptrdiff_t block_vectors = block / lanes;
 constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
 
-constexpr int candidate_capacity = 3 * max_group_passes;
-constexpr std::ptrdiff_t superblock_capacity = 8192;
+constexpr int candidate_capacity = 3 * kernel_max_passes;
+// A wrong guess costs a look at no more than 1/8 of the far region.
+constexpr std::ptrdiff_t superblock_capacity = 8 * kernel_max_passes;
 // Near elements, candidates, and padding to whole vectors.
 constexpr std::ptrdiff_t buffer_capacity =
-    max_group_passes + 16 + candidate_capacity + lanes;
+    kernel_max_passes + 16 + candidate_capacity + lanes;
 constexpr std::ptrdiff_t max_slot_vectors = (buffer_capacity + lanes - 1) / lanes;
 constexpr std::ptrdiff_t max_level1_vectors = (max_slot_vectors + lanes - 1) / lanes;
 constexpr std::ptrdiff_t max_level2_vectors = (max_level1_vectors + lanes - 1) / lanes;
@@ -204,9 +208,19 @@ struct superblock_minima {
     std::ptrdiff_t length;
 };
 
+// How many of the near elements [first, far) lie below `bound`.
+inline std::ptrdiff_t count_below(const std::int32_t* first, const std::int32_t* far,
+                                  std::int32_t bound)
+{
+    std::ptrdiff_t below = 0;
+    for (const std::int32_t* p = first; p != far; ++p)
+        below += *p < bound ? 1 : 0;
+    return below;
+}
+
 // The one read of F = [far, last). Returns whether the candidates are
-// complete: a superset of F's k smallest, less any that hold the largest
-// value (3).
+// complete: every far element that a pass of the group can select, less any
+// that hold the largest value (3).
 inline bool collect_in_one_read(far_candidates& c, superblock_minima& m,
                                 const std::int32_t* first, const std::int32_t* far,
                                 const std::int32_t* last, std::int64_t guess)
@@ -251,8 +265,11 @@ inline bool collect_in_one_read(far_candidates& c, superblock_minima& m,
     SELSORT_CHECK(m.count <= superblock_capacity && m.count * m.length >= last - far &&
                   (m.count - 1) * m.length < last - far);
 
-    const bool over_budget = c.found > c.budget;
-    return !over_budget && (c.found >= c.keys.wanted || !guessed);  // (4)
+    if (c.found > c.budget)
+        return false;
+    return !guessed || c.found >= c.keys.wanted ||
+           c.found + count_below(first, far, static_cast<std::int32_t>(guess)) >=
+               c.keys.wanted;  // (4)
 }
 
 // Takes the elements of [p, end) that may be among the k smallest when they
@@ -454,7 +471,7 @@ inline std::int64_t sampled_bound(const std::int32_t* far, const std::int32_t* l
                                   int passes)
 {
     constexpr int stride = 32;
-    constexpr int most_kept = 2 * max_group_passes / stride;
+    constexpr int most_kept = 2 * kernel_max_passes / stride;
     const int kept = std::max(1, 2 * passes / stride);
     std::int32_t smallest[most_kept] = {};  // ascending
     int have = 0;
@@ -474,7 +491,7 @@ inline std::int64_t sampled_bound(const std::int32_t* far, const std::int32_t* l
 inline void find_group_minima_with(const std::int32_t* first, const std::int32_t* last,
                                    int passes, group_guess& guess, std::ptrdiff_t* minima)
 {
-    SELSORT_CHECK(passes >= 1 && passes <= max_group_passes);
+    SELSORT_CHECK(passes >= 1 && passes <= kernel_max_passes);
     SELSORT_CHECK(last - first >= min_grouped_length(passes));
     // The far region starts at a 64-byte boundary, so that its loads never
     // straddle cache lines.
