@@ -1,12 +1,16 @@
+// SPDX-License-Identifier: MIT
 // The sort must make exactly the textbook loop's exchanges, in order: at
 // every pass the first position of the smallest value, and no exchange when
 // that is the pass's own position.
 
 #include "exchange_log.h"
+#include "reference_exchanges.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -64,22 +68,33 @@ std::string label(const pool& p, std::size_t size, order o)
            ", n = " + std::to_string(size);
 }
 
-// Short lengths run one pass at a time; from 1536 elements on the sort
-// serves groups of passes, so the longer ones cross its switch and several
-// groups and blocks.
+// The textbook loop where it is quick, the tree, which is checked against
+// it, where it would not be.
+exchange_log reference_exchanges(const values& v)
+{
+    return v.size() <= 4000 ? textbook_exchanges(v) : tree_exchanges(v);
+}
+
+// Every length to 300, which runs one pass at a time, and each side of every
+// length at which the sort changes its group size, so that the lengths
+// follow the thresholds when they are retuned.
 TEST(ExchangeLog, SortMakesTheTextbookExchanges)
 {
     std::mt19937 rng(20261222);
     std::vector<std::size_t> sizes;
     for (std::size_t n = 1; n <= 300; ++n)
         sizes.push_back(n);
-    for (const std::size_t n : {1535, 1536, 1537, 1600, 1663, 2100, 3001})
+    for (const std::ptrdiff_t threshold :
+         {grouped_length, large_group_length, huge_group_length})
+        for (const std::ptrdiff_t n : {threshold - 1, threshold, threshold + 1})
+            sizes.push_back(static_cast<std::size_t>(n));
+    for (const std::size_t n : {1600, 1663, 3001})
         sizes.push_back(n);
     for (const pool& p : pools()) {
         for (const std::size_t n : sizes) {
             for (const order o : {order::as_drawn, order::ascending, order::descending}) {
                 values v = draw(rng, p, n, o);
-                const exchange_log expected = textbook_exchanges(v);
+                const exchange_log expected = reference_exchanges(v);
                 const exchange_log made = selection_sort_exchanges(v);
                 ASSERT_EQ(made, expected) << label(p, n, o);
                 ASSERT_TRUE(std::is_sorted(v.begin(), v.end())) << label(p, n, o);
@@ -90,6 +105,128 @@ TEST(ExchangeLog, SortMakesTheTextbookExchanges)
         }
     }
 }
+
+// Inputs shaped against the guess one group carries to the next, and
+// against the read's budget: runs of ties falling far between groups, values
+// that jump far or by alternating steps, a few sparse values before dense
+// ones, and the orders and ties that sort fastest.
+struct shape {
+    const char* name;
+    values (*make)(std::size_t n, std::mt19937& rng);
+};
+
+// A step between runs of `run` equal values that keeps n values in range.
+std::int64_t run_gap(std::size_t n, std::size_t run)
+{
+    const auto runs = static_cast<std::int64_t>(n / run + 1);
+    return std::max<std::int64_t>(1,
+                                  std::min<std::int64_t>(1 << 20, 4000000000LL / runs));
+}
+
+values descending_runs(std::size_t n, std::size_t run)
+{
+    values v(n);
+    const std::int64_t gap = run_gap(n, run);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] =
+            static_cast<std::int32_t>(int_max - static_cast<std::int64_t>(i / run) * gap);
+    return v;
+}
+
+const std::vector<shape>& shapes()
+{
+    static const std::vector<shape> all = {
+        {"random",
+         [](std::size_t n, std::mt19937& rng) {
+             return draw(rng, pools()[0], n, order::as_drawn);
+         }},
+        {"sorted",
+         [](std::size_t n, std::mt19937& rng) {
+             return draw(rng, pools()[0], n, order::ascending);
+         }},
+        {"reversed",
+         [](std::size_t n, std::mt19937& rng) {
+             return draw(rng, pools()[0], n, order::descending);
+         }},
+        {"descending runs of 64",
+         [](std::size_t n, std::mt19937&) { return descending_runs(n, 64); }},
+        {"descending runs of 1024",
+         [](std::size_t n, std::mt19937&) { return descending_runs(n, 1024); }},
+        {"blocks far apart",
+         [](std::size_t n, std::mt19937& rng) {
+             values v(n);
+             std::uniform_int_distribution<std::int32_t> base(int_min + 100,
+                                                              int_max - 100);
+             std::uniform_int_distribution<std::int32_t> near(-100, 100);
+             std::int32_t b = 0;
+             for (std::size_t i = 0; i < n; ++i) {
+                 if (i % 64 == 0)
+                     b = base(rng);
+                 v[i] = b + near(rng);
+             }
+             return v;
+         }},
+        {"alternating steps, descending",
+         [](std::size_t n, std::mt19937&) {
+             values v(n);
+             const std::int64_t big = run_gap(n, 128);
+             std::int64_t x = int_min;
+             for (std::size_t c = 0; c * 64 < n; ++c, x += c % 2 != 0 ? big : 1)
+                 for (std::size_t i = c * 64; i < std::min(n, c * 64 + 64); ++i)
+                     v[n - 1 - i] = static_cast<std::int32_t>(x);
+             return v;
+         }},
+        {"sparse then dense, descending",
+         [](std::size_t n, std::mt19937& rng) {
+             values v(n);
+             std::uniform_int_distribution<std::int32_t> dense(1 << 30,
+                                                               (1 << 30) + (1 << 16));
+             for (std::size_t i = 0; i < n; ++i)
+                 v[i] = i < 256 ? static_cast<std::int32_t>(i) << 22 : dense(rng);
+             std::sort(v.begin(), v.end(), std::greater<>());
+             return v;
+         }},
+        {"few values, descending",
+         [](std::size_t n, std::mt19937& rng) {
+             values v(n);
+             for (std::int32_t& x : v)
+                 x = static_cast<std::int32_t>(rng() % 16);
+             std::sort(v.begin(), v.end(), std::greater<>());
+             return v;
+         }},
+        {"extremes",
+         [](std::size_t n, std::mt19937& rng) {
+             return draw(rng, pools()[2], n, order::as_drawn);
+         }},
+        {"mostly INT_MAX",
+         [](std::size_t n, std::mt19937& rng) {
+             return draw(rng, pools()[4], n, order::as_drawn);
+         }},
+    };
+    return all;
+}
+
+class LongInput : public testing::TestWithParam<std::size_t> {};
+
+// A million elements, so that every group size runs, with every switch
+// between them, and the superblocks span several blocks each.
+TEST_P(LongInput, SortMakesTheTextbookExchanges)
+{
+    const shape& s = shapes()[GetParam()];
+    std::mt19937 rng(11);
+    values v = s.make(1000000, rng);
+    const exchange_log expected = tree_exchanges(v);
+    ASSERT_EQ(selection_sort_exchanges(v), expected) << s.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LongInput, testing::Range<std::size_t>(0, 11),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             std::string name = shapes()[info.param].name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 #if SELSORT_HAVE_PASS_GROUPS
 
@@ -105,11 +242,32 @@ TEST(ExchangeLog, EveryKernelAndGroupSizeMakesTheTextbookExchanges)
                 const order o = static_cast<order>(n % 3);
                 const values v = draw(rng, p, n, o);
                 const exchange_log expected = textbook_exchanges(v);
-                for (const int passes :
-                     {1, 5, 16, max_group_passes - 1, max_group_passes}) {
+                for (const int passes : {1, 5, 16, small_group_passes - 1,
+                                         small_group_passes, small_group_passes + 1}) {
                     ASSERT_EQ(grouped_exchanges(v, passes, kernel), expected)
                         << name << ", " << passes << " passes a group, "
                         << label(p, n, o);
+                }
+            }
+        }
+    }
+}
+
+// The large group sizes and both kernel capacities, each on the shapes, at
+// the shortest suffix a group may be given and at a few groups' length.
+TEST(ExchangeLog, EveryKernelMakesTheTextbookExchangesInLargeGroups)
+{
+    for (const auto& [name, kernel] : group_kernels_this_cpu_runs()) {
+        for (const int passes : {large_group_passes - 1, large_group_passes,
+                                 large_group_passes + 1, huge_group_passes}) {
+            const auto shortest = static_cast<std::size_t>(min_grouped_length(passes));
+            for (const std::size_t n : {shortest, shortest + 7, 5 * shortest}) {
+                for (const shape& s : shapes()) {
+                    std::mt19937 rng(static_cast<unsigned>(n));
+                    const values v = s.make(n, rng);
+                    ASSERT_EQ(grouped_exchanges(v, passes, kernel), tree_exchanges(v))
+                        << name << ", " << passes << " passes a group, " << s.name
+                        << ", n = " << n;
                 }
             }
         }
@@ -123,14 +281,17 @@ TEST(ExchangeLog, FirstOfEqualMinimaWinsFromEveryPosition)
 {
     for (const auto& [name, kernel] : group_kernels_this_cpu_runs()) {
         for (const std::int32_t rest : {int_max, 0}) {
-            const std::size_t n = 700;
+            const auto n =
+                static_cast<std::size_t>(min_grouped_length(large_group_passes)) + 100;
             for (std::size_t at = 0; at < n; at += 7) {
                 values v(n, rest);
                 for (std::size_t copy = at; copy < n; copy += 97)
                     v[copy] = int_min;
                 const exchange_log expected = textbook_exchanges(v);
-                ASSERT_EQ(grouped_exchanges(v, max_group_passes, kernel), expected)
-                    << name << ", smallest first at " << at << ", rest " << rest;
+                for (const int passes : {small_group_passes, large_group_passes})
+                    ASSERT_EQ(grouped_exchanges(v, passes, kernel), expected)
+                        << name << ", " << passes << " passes a group, smallest first at "
+                        << at << ", rest " << rest;
             }
         }
     }
