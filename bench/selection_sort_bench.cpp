@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "selection_sort.h"
@@ -12,69 +15,136 @@
 
 namespace {
 
+using values = std::vector<std::int32_t>;
 constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 
-// Sawtooth and organ pipe are shapes on which a threshold guessed from one
-// group for the next is easily wrong: many ties, runs that turn.
-enum pattern : int {
-    random_values,
-    sorted,
-    reversed,
-    all_equal,
-    few_distinct,
-    extremes,
-    sawtooth,
-    organ_pipe
-};
-
-std::vector<std::int32_t> make_input(pattern kind, std::int32_t n)
+// n values from value(i, rng), always from the same seed, so that every
+// contender and every run sorts the same numbers.
+template <class Value> values each(std::int32_t n, Value value)
 {
     std::mt19937 rng(12345);
-    std::uniform_int_distribution<std::int32_t> any(int_min, int_max);
-    std::uniform_int_distribution<std::int32_t> few(0, 3);
-    std::vector<std::int32_t> v(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i) {
-        std::int32_t& x = v[static_cast<std::size_t>(i)];
-        switch (kind) {
-        case random_values:
-        case sorted:
-        case reversed:
-            x = any(rng);
-            break;
-        case all_equal:
-            x = 7;
-            break;
-        case few_distinct:
-            x = few(rng);
-            break;
-        case extremes:
-            x = few(rng) < 2 ? int_min : int_max;
-            break;
-        case sawtooth:
-            x = i % 1000;
-            break;
-        case organ_pipe:
-            x = std::min(i, n - 1 - i);
-            break;
-        }
-    }
-    if (kind == sorted)
-        std::sort(v.begin(), v.end());
-    if (kind == reversed)
-        std::sort(v.begin(), v.end(), [](auto a, auto b) { return a > b; });
+    values v(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i)
+        v[static_cast<std::size_t>(i)] = value(i, rng);
     return v;
 }
 
-template <void (*Sort)(std::int32_t*, std::int32_t)> void run(benchmark::State& state)
+std::int32_t any(std::int32_t, std::mt19937& rng)
+{
+    return std::uniform_int_distribution<std::int32_t>(int_min, int_max)(rng);
+}
+
+values sorted_descending(values v)
+{
+    std::sort(v.begin(), v.end(), std::greater<>());
+    return v;
+}
+
+// Runs of `length` equal values, each run a step away from the one before,
+// 2^20 apart unless n has so many runs that the steps would leave int32:
+// the whole array climbs or falls in steps, with ties inside every step.
+values steps(std::int32_t n, std::int32_t length, bool descending)
+{
+    const std::int64_t runs = n / length + 1;
+    const std::int64_t gap =
+        std::min<std::int64_t>(std::int64_t{1} << 20, 4000000000 / runs);
+    return each(n, [=](std::int32_t i, std::mt19937&) {
+        const std::int64_t step = i / length * gap;
+        return static_cast<std::int32_t>(descending ? int_max - step : int_min + step);
+    });
+}
+
+// Blocks of 64 values within 100 of a base drawn anew for each block, far
+// from the last one.
+values jump(std::int32_t n)
+{
+    std::int32_t base = 0;
+    return each(n, [&base](std::int32_t i, std::mt19937& rng) {
+        if (i % 64 == 0)
+            base = std::uniform_int_distribution<std::int32_t>(int_min + 100,
+                                                               int_max - 100)(rng);
+        return base + std::uniform_int_distribution<std::int32_t>(-100, 100)(rng);
+    });
+}
+
+std::int32_t one_of_four(std::mt19937& rng)
+{
+    return std::uniform_int_distribution<std::int32_t>(0, 3)(rng);
+}
+
+// The inputs every benchmark family runs on. Sawtooth and organ pipe, and the
+// ones after them, are shapes on which a threshold guessed from one group of
+// passes for the next is easily wrong: many ties, runs that turn, a
+// descending order whose every group of passes finds its minima in the last
+// run, values that jump far from block to block. Real files look like
+// desc_runs: scores listed high to low, many equal.
+struct pattern {
+    const char* name;
+    values (*make)(std::int32_t n);
+    // Whether selsort's own sort also runs at the largest sizes on it, where
+    // the other contenders would take minutes.
+    bool large;
+};
+
+const pattern patterns[] = {
+    {"random", [](std::int32_t n) { return each(n, any); }, true},
+    {"sorted",
+     [](std::int32_t n) {
+         values v = each(n, any);
+         std::sort(v.begin(), v.end());
+         return v;
+     },
+     false},
+    {"reversed", [](std::int32_t n) { return sorted_descending(each(n, any)); }, false},
+    {"equal", [](std::int32_t n) { return values(static_cast<std::size_t>(n), 7); },
+     false},
+    {"few",
+     [](std::int32_t n) {
+         return each(n, [](std::int32_t, std::mt19937& rng) { return one_of_four(rng); });
+     },
+     false},
+    {"extremes",
+     [](std::int32_t n) {
+         return each(n, [](std::int32_t, std::mt19937& rng) {
+             return one_of_four(rng) < 2 ? int_min : int_max;
+         });
+     },
+     false},
+    {"sawtooth",
+     [](std::int32_t n) {
+         return each(n, [](std::int32_t i, std::mt19937&) { return i % 1000; });
+     },
+     false},
+    {"organ",
+     [](std::int32_t n) {
+         return each(
+             n, [n](std::int32_t i, std::mt19937&) { return std::min(i, n - 1 - i); });
+     },
+     false},
+    {"desc_runs", [](std::int32_t n) { return steps(n, 64, true); }, true},
+    {"desc_runs_long", [](std::int32_t n) { return steps(n, 1024, true); }, true},
+    {"jump", jump, true},
+    {"asc_runs", [](std::int32_t n) { return steps(n, 64, false); }, true},
+    {"few_desc",
+     [](std::int32_t n) {
+         return sorted_descending(each(n, [](std::int32_t, std::mt19937& rng) {
+             return std::uniform_int_distribution<std::int32_t>(0, 15)(rng);
+         }));
+     },
+     true},
+};
+
+using sort_function = void (*)(std::int32_t*, std::int32_t);
+
+void run(benchmark::State& state, sort_function sort, const pattern& p)
 {
     const auto n = static_cast<std::int32_t>(state.range(0));
-    const auto kind = static_cast<pattern>(state.range(1));
-    const std::vector<std::int32_t> input = make_input(kind, n);
-    std::vector<std::int32_t> work;
+    const values input = p.make(n);
+    values work;
     for (auto _ : state) {
         work = input;  // the same copy costs every contender alike
-        Sort(work.data(), n);
+        sort(work.data(), n);
         benchmark::DoNotOptimize(work.data());
         benchmark::ClobberMemory();
     }
@@ -88,74 +158,79 @@ template <void (*Sort)(std::int32_t*, std::int32_t)> void run(benchmark::State& 
                                             benchmark::Counter::kInvert);
 }
 
-void fast(benchmark::State& state)
+struct contender {
+    const char* name;
+    sort_function sort;
+};
+
+const contender fast{"fast", selection_sort};
+const contender single_pass{"single_pass", single_pass_selection_sort};
+const contender textbook{"textbook", textbook_selection_sort};
+
+// Registers `who` on `p` as FAMILY/PATTERN (or FAMILY alone, for the chart's
+// random input) at each size.
+benchmark::internal::Benchmark* add(const contender& who, const char* family,
+                                    const pattern& p, std::initializer_list<int> sizes,
+                                    bool name_pattern = true)
 {
-    run<selection_sort>(state);
-}
-void single_pass(benchmark::State& state)
-{
-    run<single_pass_selection_sort>(state);
-}
-void textbook(benchmark::State& state)
-{
-    run<textbook_selection_sort>(state);
+    std::string name = std::string(who.name) + family;
+    if (name_pattern)
+        name += std::string("/") + p.name;
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
+        name.c_str(),
+        [sort = who.sort, &p](benchmark::State& state) { run(state, sort, p); });
+    for (const int n : sizes)
+        b->Arg(n);
+    b->ArgName("n");
+    return b;
 }
 
-constexpr int all_patterns[] = {random_values, sorted,   reversed, all_equal,
-                                few_distinct,  extremes, sawtooth, organ_pipe};
-
-void arguments(benchmark::internal::Benchmark* b)
+void register_all()
 {
-    for (int kind : all_patterns)
-        for (int n : {16, 1000, 10000, 50000, 100000})
-            b->Args({n, kind});
-    b->ArgNames({"n", "pattern"});
-    b->Complexity(benchmark::oNSquared);
-    b->Unit(benchmark::kMicrosecond);
-}
-
-// Around the length from which the sort serves groups of passes, where a
-// group's fixed cost weighs most.
-void switch_arguments(benchmark::internal::Benchmark* b)
-{
-    for (int kind : all_patterns)
-        for (int n : {1200, 1536, 1600, 2000, 3000, 5000})
-            b->Args({n, kind});
-    b->ArgNames({"n", "pattern"});
-    b->Unit(benchmark::kMicrosecond);
-}
-
-// Small sizes, where the set-up of a vector scan could cost more than it
-// saves.
-void small_arguments(benchmark::internal::Benchmark* b)
-{
-    for (int kind : all_patterns)
-        for (int n : {0, 1, 2, 4, 8, 16, 24, 32, 48, 64, 96, 128})
-            b->Args({n, kind});
-    b->ArgNames({"n", "pattern"});
-}
-
-// For the chart: random input at sizes spread over the whole range.
-void curve_arguments(benchmark::internal::Benchmark* b)
-{
-    for (int n : {100, 300, 1000, 2000, 5000, 10000, 20000, 50000, 100000})
-        b->Args({n, random_values});
-    b->ArgNames({"n", "pattern"});
-    b->Unit(benchmark::kMicrosecond);
+    for (const contender& who : {fast, single_pass, textbook})
+        for (const pattern& p : patterns) {
+            auto* b = add(who, "", p, {16, 1000, 10000, 50000, 100000});
+            // Only selsort's sort is fast enough for millions of elements.
+            if (who.sort == fast.sort && p.large)
+                b->Arg(200000)->Arg(1000000);
+            b->Complexity(benchmark::oNSquared)->Unit(benchmark::kMicrosecond);
+        }
+    // Around the length from which the sort serves groups of passes, where a
+    // group's fixed cost weighs most.
+    for (const contender& who : {fast, single_pass})
+        for (const pattern& p : patterns)
+            add(who, "_switch", p, {1200, 1536, 1600, 2000, 3000, 5000})
+                ->Unit(benchmark::kMicrosecond);
+    // Small sizes, where the set-up of a vector scan could cost more than it
+    // saves.
+    for (const contender& who : {fast, single_pass, textbook})
+        for (const pattern& p : patterns)
+            add(who, "_small", p, {0, 1, 2, 4, 8, 16, 24, 32, 48, 64, 96, 128});
+    // For the chart: random input at sizes spread over the whole range, up to
+    // millions for selsort's sort; the others would take minutes past 100,000.
+    const pattern& random = patterns[0];
+    const std::initializer_list<int> curve = {100,   300,   1000,  2000,  5000,
+                                              10000, 20000, 50000, 100000};
+    add(fast, "_curve", random, curve, false)
+        ->Arg(200000)
+        ->Arg(500000)
+        ->Arg(1000000)
+        ->Arg(2000000)
+        ->Arg(4000000)
+        ->Unit(benchmark::kMicrosecond);
+    for (const contender& who : {single_pass, textbook})
+        add(who, "_curve", random, curve, false)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
 
-BENCHMARK(fast)->Apply(arguments);
-BENCHMARK(single_pass)->Apply(arguments);
-BENCHMARK(textbook)->Apply(arguments);
-BENCHMARK(fast)->Name("fast_switch")->Apply(switch_arguments);
-BENCHMARK(single_pass)->Name("single_pass_switch")->Apply(switch_arguments);
-BENCHMARK(fast)->Name("fast_small")->Apply(small_arguments);
-BENCHMARK(single_pass)->Name("single_pass_small")->Apply(small_arguments);
-BENCHMARK(textbook)->Name("textbook_small")->Apply(small_arguments);
-BENCHMARK(fast)->Name("fast_curve")->Apply(curve_arguments);
-BENCHMARK(single_pass)->Name("single_pass_curve")->Apply(curve_arguments);
-BENCHMARK(textbook)->Name("textbook_curve")->Apply(curve_arguments);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    register_all();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
