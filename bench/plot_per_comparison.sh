@@ -6,7 +6,8 @@
 # Usage: bench/plot_per_comparison.sh BENCH_JSON [OUT_SVG]
 #   BENCH_JSON  from: selection_sort_bench --benchmark_filter=_curve
 #               --benchmark_repetitions=3 --benchmark_out=BENCH_JSON
-#               --benchmark_out_format=json
+#               --benchmark_out_format=json (selsort's curve runs to 4,000,000
+#               elements, which take a minute or more a repetition)
 #   OUT_SVG     default: bench/per_comparison.svg
 # Needs gnuplot and jq (Debian: apt-get install gnuplot-nox jq).
 set -euo pipefail
@@ -41,7 +42,9 @@ set xlabel "n (elements)"
 set ylabel "picoseconds per comparison, n(n+1)/2 comparisons"
 set logscale xy
 set grid xtics ytics mxtics mytics
-set key bottom left box opaque
+# Below the axes, unboxed: no corner of the chart stays clear of every curve
+# once selsort's runs on to millions, and a box there meets the x label.
+set key below
 set format x "%.0s%c"
 plot "$data/textbook.tsv" using 1:2 with linespoints lw 2 pt 7 title "textbook loop", \
      "$data/single_pass.tsv" using 1:2 with linespoints lw 2 pt 5 title "one read a pass", \
