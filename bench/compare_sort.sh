@@ -48,6 +48,6 @@ for c in "${cases[@]}"; do
     t_selsort=$(median < "$work/times.selsort")
     t_sort=$(median < "$work/times.sort")
     awk -v p="$pattern" -v n="$n" -v a="$t_sort" -v b="$t_selsort" 'BEGIN {
-        printf "| %-14s | %7d | %9.1f | %12.1f | %13.2fx |\n", p, n, a / 1000, b / 1000, a / b
+        printf "| %-14s | %7d | %9.1f | %12.1f | %13.3gx |\n", p, n, a / 1000, b / 1000, a / b
     }'
 done
