@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns arbitrary bytes into an array and checks that the sort makes
 // exactly the textbook loop's exchanges on it: the sort as the program runs
 // it, and each group kernel with a group size taken from the input, so that

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: MIT
+// The block scans for one pass's minimum, portable and AVX2, and their
+// dispatch.
 #include "min_scan.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <limits>
 
-#if SELSORT_HAVE_AVX2_SCAN
+#if SELSORT_HAVE_AVX2
 #include <immintrin.h>
 #endif
 
@@ -50,18 +53,18 @@ std::int32_t* find_first_minimum_portable(std::int32_t* first, std::int32_t* las
     return std::find(best_block, last, best);
 }
 
-#if SELSORT_HAVE_AVX2_SCAN
+#if SELSORT_HAVE_AVX2
 
-namespace {
+SELSORT_BEGIN_AVX2
 
-#define SELSORT_AVX2 __attribute__((target("avx2"), always_inline)) inline
+namespace avx2 {
 
-SELSORT_AVX2 __m256i load(const std::int32_t* p)
+inline __m256i load(const std::int32_t* p)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-SELSORT_AVX2 std::int32_t horizontal_min(__m256i v)
+inline std::int32_t horizontal_min(__m256i v)
 {
     __m128i m = _mm_min_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
     m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
@@ -76,20 +79,20 @@ struct lane_minima {
     __m256i block;
 };
 
-SELSORT_AVX2 void take_block(lane_minima& best, __m256i block_min, __m256i offset)
+inline void take_block(lane_minima& best, __m256i block_min, __m256i offset)
 {
     const __m256i lower = _mm256_cmpgt_epi32(best.value, block_min);
     best.value = _mm256_min_epi32(best.value, block_min);
     best.block = _mm256_blendv_epi8(best.block, offset, lower);
 }
 
-SELSORT_AVX2 void take_vector(lane_minima& best, const std::int32_t* first,
-                              const std::int32_t* p)
+inline void take_vector(lane_minima& best, const std::int32_t* first,
+                        const std::int32_t* p)
 {
     take_block(best, load(p), _mm256_set1_epi32(static_cast<std::int32_t>(p - first)));
 }
 
-}  // namespace
+}  // namespace avx2
 
 std::int32_t* find_first_minimum_avx2(std::int32_t* first, std::int32_t* last)
 {
@@ -98,66 +101,67 @@ std::int32_t* find_first_minimum_avx2(std::int32_t* first, std::int32_t* last)
     if (last - first < short_scan_length)
         return find_first_minimum_short(first, last);
 
-    lane_minima best = {_mm256_set1_epi32(int_max), _mm256_setzero_si256()};
+    avx2::lane_minima best = {_mm256_set1_epi32(int_max), _mm256_setzero_si256()};
 
     // The first vector covers the unaligned head; the bulk continues at the
     // next 32-byte boundary, 1 to 8 elements on, so that its loads never
     // straddle cache lines. Blocks may thus overlap at the two ends, which is
     // harmless: the noted block always starts at or before the first minimum,
     // and the final search runs forward from it.
-    take_vector(best, first, first);
+    avx2::take_vector(best, first, first);
     const std::uintptr_t misalignment = reinterpret_cast<std::uintptr_t>(first) % 32;
     std::int32_t* p = first + (32 - misalignment) / sizeof(std::int32_t);
 
     __m256i offset = _mm256_set1_epi32(static_cast<std::int32_t>(p - first));
     const __m256i step = _mm256_set1_epi32(block);
     for (; last - p >= block; p += block) {
-        const __m256i m01 = _mm256_min_epi32(load(p), load(p + 8));
-        const __m256i m23 = _mm256_min_epi32(load(p + 16), load(p + 24));
-        const __m256i m45 = _mm256_min_epi32(load(p + 32), load(p + 40));
-        const __m256i m67 = _mm256_min_epi32(load(p + 48), load(p + 56));
-        take_block(
+        const __m256i m01 = _mm256_min_epi32(avx2::load(p), avx2::load(p + 8));
+        const __m256i m23 = _mm256_min_epi32(avx2::load(p + 16), avx2::load(p + 24));
+        const __m256i m45 = _mm256_min_epi32(avx2::load(p + 32), avx2::load(p + 40));
+        const __m256i m67 = _mm256_min_epi32(avx2::load(p + 48), avx2::load(p + 56));
+        avx2::take_block(
             best,
             _mm256_min_epi32(_mm256_min_epi32(m01, m23), _mm256_min_epi32(m45, m67)),
             offset);
         offset = _mm256_add_epi32(offset, step);
     }
     for (; last - p >= lanes; p += lanes)
-        take_vector(best, first, p);
+        avx2::take_vector(best, first, p);
     if (p != last)
-        take_vector(best, first, last - lanes);
+        avx2::take_vector(best, first, last - lanes);
 
-    const std::int32_t smallest = horizontal_min(best.value);
+    const std::int32_t smallest = avx2::horizontal_min(best.value);
     const __m256i wanted = _mm256_set1_epi32(smallest);
     const __m256i holds_smallest = _mm256_cmpeq_epi32(best.value, wanted);
-    const std::int32_t start = horizontal_min(
+    const std::int32_t start = avx2::horizontal_min(
         _mm256_blendv_epi8(_mm256_set1_epi32(int_max), best.block, holds_smallest));
 
     // The smallest value lies inside the noted block, so this stays in it.
     for (std::int32_t* q = first + start;; q += lanes) {
-        const __m256i hit = _mm256_cmpeq_epi32(load(q), wanted);
+        const __m256i hit = _mm256_cmpeq_epi32(avx2::load(q), wanted);
         const int mask = _mm256_movemask_ps(_mm256_castsi256_ps(hit));
         if (mask != 0)
             return q + __builtin_ctz(static_cast<unsigned>(mask));
     }
 }
 
-#undef SELSORT_AVX2
+SELSORT_END_AVX2
 
-#endif
+#endif  // SELSORT_HAVE_AVX2
 
-min_scan fastest_min_scan()
+const std::vector<implementation<min_scan>>& min_scans()
 {
-#if SELSORT_HAVE_AVX2_SCAN
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        return find_first_minimum_avx2;
+    static const std::vector<implementation<min_scan>> table = {
+#if SELSORT_HAVE_AVX2
+        {"avx2", find_first_minimum_avx2, cpu_has_avx2},
 #endif
-    return find_first_minimum_portable;
+        {"portable", find_first_minimum_portable, cpu_has_baseline},
+    };
+    return table;
 }
 
 std::int32_t* find_first_minimum_long(std::int32_t* first, std::int32_t* last)
 {
-    static const min_scan fastest = fastest_min_scan();
+    static const min_scan fastest = fastest_supported(min_scans());
     return fastest(first, last);
 }

@@ -1,9 +1,16 @@
+// SPDX-License-Identifier: MIT
+// The scan that finds one pass's minimum: a scalar loop for short suffixes,
+// block scans for long ones.
 #ifndef SELSORT_MIN_SCAN_H
 #define SELSORT_MIN_SCAN_H
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "dispatch.h"
+#include "simd_target.h"
 
 // Each of these returns the position of the first smallest value in
 // [first, last), which must not be empty. They differ only in speed.
@@ -32,16 +39,13 @@ inline std::int32_t* find_first_minimum_short(std::int32_t* first,
 // Plain C++ that compilers vectorize for whatever the build targets.
 std::int32_t* find_first_minimum_portable(std::int32_t* first, std::int32_t* last);
 
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__) &&                  \
-    !defined(SELSORT_NO_AVX2)
-#define SELSORT_HAVE_AVX2_SCAN 1
-// Requires a CPU with AVX2; see fastest_min_scan.
-__attribute__((target("avx2"))) std::int32_t* find_first_minimum_avx2(std::int32_t* first,
-                                                                      std::int32_t* last);
+#if SELSORT_HAVE_AVX2
+// Requires a CPU with AVX2.
+std::int32_t* find_first_minimum_avx2(std::int32_t* first, std::int32_t* last);
 #endif
 
-// The fastest of the above that the running CPU supports.
-min_scan fastest_min_scan();
+// Every block scan built, fastest first.
+const std::vector<implementation<min_scan>>& min_scans();
 
 // Calls the fastest scan; chooses it on first use.
 std::int32_t* find_first_minimum_long(std::int32_t* first, std::int32_t* last);

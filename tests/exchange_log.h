@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef SELSORT_TESTS_EXCHANGE_LOG_H
 #define SELSORT_TESTS_EXCHANGE_LOG_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every scan must choose, at every pass of a selection sort, exactly the
 // position the textbook loop chooses: the first of the smallest values.
 
@@ -32,14 +33,12 @@ std::vector<scan_variant> variants_this_cpu_runs()
          [](std::int32_t* first, std::int32_t* last) {
              return find_first_minimum_short(first, last);
          }},
-        {"portable", find_first_minimum_portable},
         {"for the sort", [](std::int32_t* first, std::int32_t* last) {
              return find_first_minimum(first, last);
          }}};
-#if SELSORT_HAVE_AVX2_SCAN
-    if (__builtin_cpu_supports("avx2"))
-        v.push_back({"avx2", find_first_minimum_avx2});
-#endif
+    for (const auto& entry : min_scans())
+        if (entry.supported())
+            v.push_back({entry.name, entry.run});
     return v;
 }
 
