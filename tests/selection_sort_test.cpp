@@ -69,7 +69,7 @@ TEST(SelectionSort, CountOfZeroOrLessTouchesNothing)
     EXPECT_EQ(v, (values{3, 2, 1}));
 }
 
-// One page of memory that can be made read-only, so that any write to it
+// Pages of memory that can be made read-only, so that any write to them
 // faults.
 #ifdef _WIN32
 std::size_t page_size()
@@ -119,31 +119,35 @@ void unmap_page(void* mem, std::size_t page)
 }
 #endif
 
-// An array already in order must not be written at all, so it is sorted
-// on a page that faults on any write.
+// An array already in order must not be written at all, so it is sorted on
+// pages that fault on any write. It is long enough for every group size.
 TEST(SelectionSort, OrderedInputIsNeverWritten)
 {
     const std::size_t page = page_size();
-    void* const mem = map_page(page);
+    const std::size_t wanted =
+        static_cast<std::size_t>(huge_group_length) + 3 * huge_group_passes;
+    const std::size_t bytes = (wanted * sizeof(std::int32_t) + page - 1) / page * page;
+    void* const mem = map_page(bytes);
     ASSERT_NE(mem, nullptr);
     auto* const block = static_cast<std::int32_t*>(mem);
-    const auto count = static_cast<std::int32_t>(page / sizeof(std::int32_t));
+    const auto count = static_cast<std::int32_t>(bytes / sizeof(std::int32_t));
 
     const std::vector<values> patterns = {
         {7},                                  // all equal
         {int_min, -5, -5, 0, 0, 9, int_max},  // non-decreasing with runs
+        {},                                   // strictly increasing
     };
     for (const values& pattern : patterns) {
-        ASSERT_TRUE(protect_page(mem, page, true));
+        ASSERT_TRUE(protect_page(mem, bytes, true));
         for (std::int32_t i = 0; i < count; ++i) {
             const auto step = static_cast<std::size_t>(i) * pattern.size() /
                               static_cast<std::size_t>(count);
-            block[i] = pattern[step];
+            block[i] = pattern.empty() ? i - count / 2 : pattern[step];
         }
-        ASSERT_TRUE(protect_page(mem, page, false));
+        ASSERT_TRUE(protect_page(mem, bytes, false));
         selection_sort(block, count);  // a write here is a fatal fault
     }
-    unmap_page(mem, page);
+    unmap_page(mem, bytes);
 }
 
 TEST(SelectionSort, AgreesWithStdSortOnRandomArrays)
