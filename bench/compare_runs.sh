@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times whole runs of three programs on the same input.txt, alternating
 # them, and checks that their listings are byte-identical:
 #   textbook     a textbook program: >> and << streams, the plain loop, -O2

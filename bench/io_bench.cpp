@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time per value of reading input.txt's text and of writing a listing, from
 // and to string streams, a discarding stream buffer and real files.
 

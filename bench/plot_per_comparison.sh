@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Draws the time per comparison against n for the textbook loop, the
 # single-pass sort and selsort's sort, on random input, from the JSON that
 # selection_sort_bench writes, as an SVG.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The sort alone, in process: selsort's, the single-pass one and the textbook loop, on
+// every input pattern.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -195,11 +198,19 @@ void register_all()
                 b->Arg(200000)->Arg(1000000);
             b->Complexity(benchmark::oNSquared)->Unit(benchmark::kMicrosecond);
         }
-    // Around the length from which the sort serves groups of passes, where a
-    // group's fixed cost weighs most.
+    // Each side of the lengths from which the sort serves groups of passes,
+    // and changes their size, where a group's fixed cost weighs most; they
+    // move with the thresholds.
+    constexpr auto g = static_cast<int>(grouped_length);
+    constexpr auto l = static_cast<int>(large_group_length);
     for (const contender& who : {fast, single_pass})
         for (const pattern& p : patterns)
-            add(who, "_switch", p, {1200, 1536, 1600, 2000, 3000, 5000})
+            add(who, "_switch", p, {g - 300, g, g + 64, l - 1, l, l + 1000, 5000})
+                ->Unit(benchmark::kMicrosecond);
+    constexpr auto h = static_cast<int>(huge_group_length);
+    for (const pattern& p : patterns)
+        if (p.large)
+            add(fast, "_switch_huge", p, {h - 1, h, h + huge_group_passes})
                 ->Unit(benchmark::kMicrosecond);
     // Small sizes, where the set-up of a vector scan could cost more than it
     // saves.

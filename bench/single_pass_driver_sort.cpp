@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into selsort_single_pass in place of the fast sort, so that the two
 // programs differ in nothing but the sorting loop.
 #include "selection_sort.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The previous sort, one block-scan read of the suffix a pass, kept as a baseline.
 #include "single_pass_selection_sort.h"
 
 #include <algorithm>

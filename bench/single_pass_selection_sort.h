@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The previous sort, one block-scan read of the suffix a pass, kept as a baseline.
 #ifndef SELSORT_SINGLE_PASS_SELECTION_SORT_H
 #define SELSORT_SINGLE_PASS_SELECTION_SORT_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole-run baseline: the program as a textbook writes it, with
 // formatted stream input and output and the plain selection sort, and
 // nothing checked. Only for timing against selsort on good input.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The textbook selection sort, the baseline of every comparison.
 #include "textbook_selection_sort.h"
 
 void textbook_selection_sort(std::int32_t* a, std::int32_t n)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// The textbook selection sort, the baseline of every comparison.
 #ifndef SELSORT_TEXTBOOK_SELECTION_SORT_H
 #define SELSORT_TEXTBOOK_SELECTION_SORT_H
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+// The exchanges a selection sort makes, from the textbook loop and from the
+// program's sort, and the kernels this CPU runs.
 #ifndef SELSORT_TESTS_EXCHANGE_LOG_H
 #define SELSORT_TESTS_EXCHANGE_LOG_H
 
