@@ -41,9 +41,8 @@
 //  (5) A superblock that ranks after k others by (minimum, position) holds
 //      none of F's k smallest: the first minimum of each of those k comes
 //      before every element of it by (value, position). So F's k smallest
-//      lie in its k smallest superblocks, and a superblock whose key is
-//      above the k-th smallest element collected so far holds none of them,
-//      nor does any that ranks after it.
+//      lie in its k smallest superblocks, and are no larger than the
+//      largest of their minima.
 //
 // Limits: at most kernel_max_passes passes, a range of at least
 // min_grouped_length(passes) elements, and a fixed frame of about
@@ -105,13 +104,6 @@ inline std::int32_t key_value(std::uint64_t key)
 inline std::ptrdiff_t key_offset(std::uint64_t key)
 {
     return static_cast<std::ptrdiff_t>(key & 0xFFFFFFFFU);
-}
-
-// The same pair with the offset in the high half, to put keys in position
-// order with the same plain integer sort.
-inline std::uint64_t by_offset(std::uint64_t key)
-{
-    return (key << 32) | (key >> 32);
 }
 
 // The smallest keys seen, up to `capacity` of them; only keys below `limit`
@@ -272,25 +264,178 @@ inline bool collect_in_one_read(far_candidates& c, superblock_minima& m,
                c.keys.wanted;  // (4)
 }
 
-// Takes the elements of [p, end) that may be among the k smallest when they
-// come in no particular order: values up to the bound's, then by key.
-inline void collect_range_by_key(smallest_keys& s, const std::int32_t* first,
-                                 const std::int32_t* p, const std::int32_t* end)
+// Calls visit(start, end) for each chosen superblock, in position order.
+template <class Visit>
+inline void for_each_chosen(const std::uint64_t* is_chosen, const superblock_minima& m,
+                            const std::int32_t* far, const std::int32_t* last,
+                            Visit visit)
 {
-    for (; end - p >= lanes; p += lanes) {
-        unsigned hits = lane_bits(load(p) <= splat(key_value(s.limit)));
-        for (; hits != 0; hits &= hits - 1) {
-            const std::int32_t* const q = p + __builtin_ctz(hits);
-            take_key(s, candidate_key(*q, q - first));
-        }
+    for (std::ptrdiff_t j = 0; j < m.count; ++j) {
+        if ((is_chosen[j / 64] >> (j % 64) & 1U) == 0)
+            continue;
+        const std::int32_t* const start = far + j * m.length;
+        visit(start, last - start > m.length ? start + m.length : last);
     }
-    for (; p != end; ++p)
-        take_key(s, candidate_key(*p, p - first));
 }
 
-// After a wrong guess: the candidates from F's k smallest superblocks (5),
-// looked at in order of their minima, so that the bound falls as fast as
-// it can; then put in position order for the buffer.
+// Calls take(q) for each element q of [p, end) for which wanted(vector of
+// values) holds in its lane: vector by vector, then one by one.
+template <class Wanted, class Take>
+inline void for_each_wanted(const std::int32_t* p, const std::int32_t* end, Wanted wanted,
+                            Take take)
+{
+    for (; end - p >= lanes; p += lanes)
+        for (unsigned hits = lane_bits(wanted(load(p))); hits != 0; hits &= hits - 1)
+            take(p + __builtin_ctz(hits));
+    for (; p != end; ++p)
+        if (wanted(splat(*p))[0] != 0)
+            take(p);
+}
+
+constexpr int bucket_bits = 10;
+
+// Counts of values by bucket of 2^shift from `low`, as many buckets as
+// [low, high] needs, up to 2^bucket_bits.
+struct value_counts {
+    std::uint32_t count[1U << bucket_bits];
+    std::uint32_t buckets;
+    int shift;
+    std::int32_t low;
+    std::int32_t high;
+
+    explicit value_counts(std::int32_t from, std::int32_t to) : low(from), high(to)
+    {
+        const auto range =
+            static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
+        shift = 0;
+        while ((range >> shift) >= (1U << bucket_bits))
+            ++shift;
+        buckets = (range >> shift) + 1;
+        std::fill(count, count + buckets, 0U);
+    }
+    void add(std::int32_t v)
+    {
+        ++count[(static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low)) >>
+                shift];
+    }
+    std::int32_t bucket_low(std::uint32_t b) const
+    {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + (b << shift));
+    }
+    std::int32_t bucket_high(std::uint32_t b) const
+    {
+        const std::uint32_t last_in = (b << shift) + ((1U << shift) - 1);
+        return last_in >=
+                       static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low)
+                   ? high
+                   : static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + last_in);
+    }
+};
+
+// One read of the chosen superblocks: how many values lie below c.low, by
+// whole vectors, and the counts of those in [c.low, c.high], one by one.
+// A superblock whose minimum is above c.high holds neither.
+inline std::int64_t count_values(value_counts& c, const std::uint64_t* is_chosen,
+                                 const superblock_minima& m, const std::int32_t* far,
+                                 const std::int32_t* last)
+{
+    std::int64_t below = 0;
+    const vec lo = splat(c.low);
+    const vec hi = splat(c.high);
+    for_each_chosen(is_chosen, m, far, last,
+                    [&](const std::int32_t* p, const std::int32_t* end) {
+                        if (m.minimum[(p - far) / m.length] > c.high)
+                            return;
+                        for (; end - p >= lanes; p += lanes) {
+                            const vec v = load(p);
+                            below += __builtin_popcount(lane_bits(v < lo));
+                            for (unsigned hits = lane_bits((v >= lo) & (v <= hi));
+                                 hits != 0; hits &= hits - 1)
+                                c.add(p[__builtin_ctz(hits)]);
+                        }
+                        for (; p != end; ++p) {
+                            below += *p < c.low ? 1 : 0;
+                            if (*p >= c.low && *p <= c.high)
+                                c.add(*p);
+                        }
+                    });
+    return below;
+}
+
+// A window of values that likely holds the k-th smallest of the chosen
+// superblocks, from one vector in eight of them: from about the k/2-th to
+// about the 2k-th. Only a guess; the exact reads check it.
+inline std::pair<std::int32_t, std::int32_t>
+sampled_window(const std::uint64_t* is_chosen, const superblock_minima& m,
+               const std::int32_t* far, const std::int32_t* last, int k, std::int32_t low,
+               std::int32_t high)
+{
+    constexpr std::ptrdiff_t stride = 8 * lanes;
+    value_counts c(low, high);
+    const vec lo = splat(low);
+    const vec hi = splat(high);
+    for_each_chosen(is_chosen, m, far, last,
+                    [&](const std::int32_t* p, const std::int32_t* end) {
+                        for (; end - p >= stride; p += stride) {
+                            const vec v = load(p);
+                            for (unsigned hits = lane_bits((v >= lo) & (v <= hi));
+                                 hits != 0; hits &= hits - 1)
+                                c.add(p[__builtin_ctz(hits)]);
+                        }
+                    });
+    std::uint32_t from = 0;
+    std::uint64_t seen = 0;
+    for (; from + 1 < c.buckets && 8 * (seen + c.count[from]) < std::uint64_t(k) / 2;
+         ++from)
+        seen += c.count[from];
+    std::uint32_t to = from;
+    for (; to + 1 < c.buckets && 8 * (seen + c.count[to]) < 2 * std::uint64_t(k); ++to)
+        seen += c.count[to];
+    return {c.bucket_low(from), c.bucket_high(to)};
+}
+
+// The value of the k-th smallest element of the chosen superblocks, which
+// lies in [low, high], and how many lie below it; or the largest value and
+// how many there are, when there are fewer than k. A sampled window first;
+// then each read narrows the window a thousandfold, or moves it to the side
+// where the k-th lies, so a few reads whatever the values and their order,
+// and nothing is collected.
+inline std::pair<std::int32_t, int>
+kth_smallest_value(const std::uint64_t* is_chosen, const superblock_minima& m,
+                   const std::int32_t* far, const std::int32_t* last, int k,
+                   std::int32_t low, std::int32_t high)
+{
+    auto [from, to] = sampled_window(is_chosen, m, far, last, k, low, high);
+    for (;;) {
+        value_counts c(from, to);
+        std::int64_t below = count_values(c, is_chosen, m, far, last);
+        if (below >= k) {  // below the window
+            to = from - 1;
+            from = low;
+            continue;
+        }
+        std::uint32_t b = 0;
+        for (; b < c.buckets && below + c.count[b] < k; ++b)
+            below += c.count[b];
+        if (b == c.buckets) {  // above it
+            if (to == high)
+                return {largest, static_cast<int>(below)};  // fewer than k
+            from = to + 1;
+            to = high;
+            continue;
+        }
+        if (c.shift == 0)
+            return {c.bucket_low(b), static_cast<int>(below)};
+        from = c.bucket_low(b);
+        to = c.bucket_high(b);
+    }
+}
+
+// After a wrong guess: F's k smallest elements exactly, from its k smallest
+// superblocks (5): the value v of the k-th smallest and how many lie below
+// it, by counting; then, in position order, those and the first of the
+// elements equal to v, which is what (value, position) order keeps, already
+// in position order for the buffer.
 inline void collect_from_superblocks(smallest_keys& candidates, smallest_keys& chosen,
                                      const superblock_minima& m,
                                      const std::int32_t* first, const std::int32_t* far,
@@ -302,22 +447,38 @@ inline void collect_from_superblocks(smallest_keys& candidates, smallest_keys& c
         take_key(chosen, candidate_key(m.minimum[j], j));
     if (chosen.count > k)
         cut_to_smallest(chosen);
-    std::sort(chosen.key, chosen.key + chosen.count);
+    candidates.count = 0;
+    if (chosen.count == 0)
+        return;  // (3): every far element holds the largest value
 
-    start_keys(candidates, k, candidate_key(largest, 0));  // (3)
+    std::uint64_t is_chosen[superblock_capacity / 64] = {};
+    std::int32_t low = largest;
+    std::int32_t high = std::numeric_limits<std::int32_t>::min();
     for (int i = 0; i < chosen.count; ++i) {
         const std::ptrdiff_t j = key_offset(chosen.key[i]);
-        const std::int32_t* const start = far + j * m.length;
-        if (candidate_key(key_value(chosen.key[i]), start - first) >= candidates.limit)
-            break;  // (5)
-        collect_range_by_key(candidates, first, start,
-                             last - start > m.length ? start + m.length : last);
+        is_chosen[j / 64] |= std::uint64_t{1} << (j % 64);
+        low = std::min(low, key_value(chosen.key[i]));
+        high = std::max(high, key_value(chosen.key[i]));
     }
-    for (int i = 0; i < candidates.count; ++i)
-        candidates.key[i] = by_offset(candidates.key[i]);
-    std::sort(candidates.key, candidates.key + candidates.count);
-    for (int i = 0; i < candidates.count; ++i)
-        candidates.key[i] = by_offset(candidates.key[i]);
+    // With k superblocks chosen, each holds a value no larger than the
+    // largest of their minima, so the k-th smallest value is no larger
+    // either; with fewer, any value but the largest may be needed (3).
+    if (chosen.count < k)
+        high = largest - 1;
+    const auto [kth, below] = kth_smallest_value(is_chosen, m, far, last, k, low, high);
+    int ties = kth == largest ? 0 : k - below;
+
+    for_each_chosen(
+        is_chosen, m, far, last, [&](const std::int32_t* p, const std::int32_t* end) {
+            for_each_wanted(
+                p, end,
+                [&](vec v) { return ties > 0 ? v <= splat(kth) : v < splat(kth); },
+                [&](const std::int32_t* q) {
+                    if (*q < kth || (*q == kth && ties-- > 0))
+                        candidates.key[candidates.count++] = candidate_key(*q, q - first);
+                });
+        });
+    SELSORT_CHECK(candidates.count <= k);
 }
 
 // Sets lane `index % lanes` of vectors[index / lanes]. Lanes change by whole
