@@ -198,6 +198,17 @@ const std::vector<shape>& shapes()
          [](std::size_t n, std::mt19937& rng) {
              return draw(rng, pools()[2], n, order::as_drawn);
          }},
+        // The second group's guess fails with fewer superblocks than passes
+        // left, and needs values just below the largest.
+        {"two clusters far apart, shuffled",
+         [](std::size_t n, std::mt19937& rng) {
+             values v(n);
+             for (std::size_t i = 0; i < n; ++i)
+                 v[i] = i < n / 3 ? static_cast<std::int32_t>(rng() % 10)
+                                  : (i < 2 * n / 3 ? int_max - 1 : int_max);
+             std::shuffle(v.begin(), v.end(), rng);
+             return v;
+         }},
         {"mostly INT_MAX",
          [](std::size_t n, std::mt19937& rng) {
              return draw(rng, pools()[4], n, order::as_drawn);
@@ -219,7 +230,7 @@ TEST_P(LongInput, SortMakesTheTextbookExchanges)
     ASSERT_EQ(selection_sort_exchanges(v), expected) << s.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, LongInput, testing::Range<std::size_t>(0, 11),
+INSTANTIATE_TEST_SUITE_P(Shapes, LongInput, testing::Range<std::size_t>(0, 12),
                          [](const testing::TestParamInfo<std::size_t>& info) {
                              std::string name = shapes()[info.param].name;
                              for (char& ch : name)
