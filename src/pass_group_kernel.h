@@ -299,6 +299,8 @@ constexpr int bucket_bits = 10;
 struct value_counts {
     std::uint32_t count[1U << bucket_bits];
     std::uint32_t buckets;
+    std::uint32_t run_bucket = 0;
+    std::uint32_t run = 0;
     int shift;
     std::int32_t low;
     std::int32_t high;
@@ -313,10 +315,23 @@ struct value_counts {
         buckets = (range >> shift) + 1;
         std::fill(count, count + buckets, 0U);
     }
+    // Equal values come in runs; counting a run in a register keeps their
+    // increments off one memory location.
     void add(std::int32_t v)
     {
-        ++count[(static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low)) >>
-                shift];
+        const std::uint32_t b =
+            (static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low)) >> shift;
+        if (b != run_bucket) {
+            flush();
+            run_bucket = b;
+        }
+        ++run;
+    }
+    void flush()
+    {
+        if (run != 0)
+            count[run_bucket] += run;
+        run = 0;
     }
     std::int32_t bucket_low(std::uint32_t b) const
     {
@@ -359,6 +374,7 @@ inline std::int64_t count_values(value_counts& c, const std::uint64_t* is_chosen
                                 c.add(*p);
                         }
                     });
+    c.flush();
     return below;
 }
 
@@ -383,6 +399,7 @@ sampled_window(const std::uint64_t* is_chosen, const superblock_minima& m,
                                 c.add(p[__builtin_ctz(hits)]);
                         }
                     });
+    c.flush();
     std::uint32_t from = 0;
     std::uint64_t seen = 0;
     for (; from + 1 < c.buckets && 8 * (seen + c.count[from]) < std::uint64_t(k) / 2;
@@ -396,16 +413,17 @@ sampled_window(const std::uint64_t* is_chosen, const superblock_minima& m,
 
 // The value of the k-th smallest element of the chosen superblocks, which
 // lies in [low, high], and how many lie below it; or the largest value and
-// how many there are, when there are fewer than k. A sampled window first;
-// then each read narrows the window a thousandfold, or moves it to the side
+// how many there are, when there are fewer than k. From the sampled
+// window, each read narrows the window a thousandfold, or moves it to the side
 // where the k-th lies, so a few reads whatever the values and their order,
 // and nothing is collected.
 inline std::pair<std::int32_t, int>
 kth_smallest_value(const std::uint64_t* is_chosen, const superblock_minima& m,
                    const std::int32_t* far, const std::int32_t* last, int k,
-                   std::int32_t low, std::int32_t high)
+                   std::int32_t low, std::int32_t high,
+                   std::pair<std::int32_t, std::int32_t> window)
 {
-    auto [from, to] = sampled_window(is_chosen, m, far, last, k, low, high);
+    auto [from, to] = window;
     for (;;) {
         value_counts c(from, to);
         std::int64_t below = count_values(c, is_chosen, m, far, last);
@@ -429,6 +447,56 @@ kth_smallest_value(const std::uint64_t* is_chosen, const superblock_minima& m,
         from = c.bucket_low(b);
         to = c.bucket_high(b);
     }
+}
+
+// The quick way to the k smallest of the chosen superblocks, which works
+// when the sampled window was right: every value up to `top`, in position
+// order, fits the list and reaches k, so the k-th smallest is among them;
+// those below it and the first of those equal to it stay, in position
+// order. Returns false, and leaves nothing taken, otherwise.
+inline bool take_up_to(smallest_keys& candidates, smallest_keys& scratch,
+                       const std::uint64_t* is_chosen, const superblock_minima& m,
+                       const std::int32_t* far, const std::int32_t* last,
+                       const std::int32_t* first, std::int32_t top)
+{
+    const int k = candidates.wanted;
+    candidates.count = 0;
+    bool fits = true;
+    int tops = 0;  // no more than k of those equal to `top` can be needed
+    for_each_chosen(
+        is_chosen, m, far, last, [&](const std::int32_t* p, const std::int32_t* end) {
+            if (!fits || m.minimum[(p - far) / m.length] > top)
+                return;
+            for_each_wanted(
+                p, end,
+                [&](vec v) { return tops < k ? v <= splat(top) : v < splat(top); },
+                [&](const std::int32_t* q) {
+                    if (*q == top && tops++ >= k)
+                        return;
+                    if (candidates.count == candidates.capacity)
+                        fits = false;
+                    else if (fits)
+                        candidates.key[candidates.count++] = candidate_key(*q, q - first);
+                });
+        });
+    if (!fits || candidates.count < k) {
+        candidates.count = 0;
+        return false;
+    }
+    std::copy(candidates.key, candidates.key + candidates.count, scratch.key);
+    std::nth_element(scratch.key, scratch.key + k - 1, scratch.key + candidates.count);
+    const std::int32_t kth = key_value(scratch.key[k - 1]);
+    int ties = k - static_cast<int>(std::count_if(
+                       candidates.key, candidates.key + candidates.count,
+                       [kth](std::uint64_t key) { return key_value(key) < kth; }));
+    int kept = 0;
+    for (int i = 0; i < candidates.count; ++i) {
+        const std::int32_t v = key_value(candidates.key[i]);
+        if (v < kth || (v == kth && ties-- > 0))
+            candidates.key[kept++] = candidates.key[i];
+    }
+    candidates.count = kept;
+    return true;
 }
 
 // After a wrong guess: F's k smallest elements exactly, from its k smallest
@@ -465,11 +533,17 @@ inline void collect_from_superblocks(smallest_keys& candidates, smallest_keys& c
     // either; with fewer, any value but the largest may be needed (3).
     if (chosen.count < k)
         high = largest - 1;
-    const auto [kth, below] = kth_smallest_value(is_chosen, m, far, last, k, low, high);
-    int ties = kth == largest ? 0 : k - below;
+    const auto window = sampled_window(is_chosen, m, far, last, k, low, high);
+    if (take_up_to(candidates, chosen, is_chosen, m, far, last, first, window.second))
+        return;
 
+    const auto [kth, below] =
+        kth_smallest_value(is_chosen, m, far, last, k, low, high, window);
+    int ties = kth == largest ? 0 : k - below;
     for_each_chosen(
         is_chosen, m, far, last, [&](const std::int32_t* p, const std::int32_t* end) {
+            if (m.minimum[(p - far) / m.length] > kth)
+                return;
             for_each_wanted(
                 p, end,
                 [&](vec v) { return ties > 0 ? v <= splat(kth) : v < splat(kth); },
