@@ -224,7 +224,7 @@ inline bool collect_in_one_read(far_candidates& c, superblock_minima& m,
 
     const bool guessed = guess < largest;
     c.found = 0;
-    c.budget = 6 * c.keys.wanted;
+    c.budget = 12 * c.keys.wanted;
     c.keys.limit = candidate_key(guessed ? static_cast<std::int32_t>(guess) : largest, 0);
 
     vec bound = splat(bound_value(c));
