@@ -12,15 +12,14 @@ template <class Function> struct implementation {
     bool (*supported)();  // whether the running CPU can execute `run`
 };
 
-// The first implementation the CPU supports; the last entry of every table
-// is the baseline, which runs everywhere.
-template <class Function>
-Function fastest_supported(const std::vector<implementation<Function>>& table)
+// The first entry the CPU supports; the last entry of every table is the
+// baseline, which runs everywhere.
+template <class Entry> const Entry& fastest_supported(const std::vector<Entry>& table)
 {
-    for (const auto& entry : table)
+    for (const Entry& entry : table)
         if (entry.supported())
-            return entry.run;
-    return table.back().run;
+            return entry;
+    return table.back();
 }
 
 #endif

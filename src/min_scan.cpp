@@ -162,6 +162,6 @@ const std::vector<implementation<min_scan>>& min_scans()
 
 std::int32_t* find_first_minimum_long(std::int32_t* first, std::int32_t* last)
 {
-    static const min_scan fastest = fastest_supported(min_scans());
+    static const min_scan fastest = fastest_supported(min_scans()).run;
     return fastest(first, last);
 }

@@ -68,8 +68,22 @@ void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
                             int passes, group_guess& guess, std::ptrdiff_t* minima);
 #endif
 
+// A kernel with the largest group the sort gives it: every kernel takes any
+// group up to max_group_passes, but the buffer of 16-byte vectors loses past
+// large_group_passes (measured with SSE2; NEON, with the same buffer, is
+// given the same).
+struct group_kernel_entry {
+    const char* name;
+    group_kernel run;
+    bool (*supported)();
+    int most_passes;
+};
+
 // Every kernel built, fastest first.
-const std::vector<implementation<group_kernel>>& group_kernels();
+const std::vector<group_kernel_entry>& group_kernels();
+
+// The largest group that the kernel the CPU runs is given.
+int largest_group_this_cpu();
 
 // The fastest kernel the running CPU supports, chosen on first use.
 void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
