@@ -1,4 +1,6 @@
+# SPDX-License-Identifier: MIT
 # Linux on 64-bit ARM with Debian's cross toolchain (g++-aarch64-linux-gnu).
+#
 # The built programs run under qemu-user, which takes its libraries from the
 # toolchain's sysroot, so tests need no ARM machine and no binfmt_misc.
 set(CMAKE_SYSTEM_NAME Linux)

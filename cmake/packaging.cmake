@@ -1,6 +1,9 @@
-# Install rules and CPack settings for selsort. Only the program and its
-# documentation are installed: the tests, benchmarks and the static libraries
-# they share with the program stay in the build tree.
+# SPDX-License-Identifier: MIT
+# Install rules and CPack settings for selsort.
+#
+# Only the program and its documentation are installed: the tests,
+# benchmarks and the static libraries they share with the program stay in
+# the build tree.
 
 include(GNUInstallDirs)
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Reading values in place from a stream buffer, and branch-free listing.
+
 #include "array_io.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Tests of the minimum scans.
+//
 // Every scan must choose, at every pass of a selection sort, exactly the
 // position the textbook loop chooses: the first of the smallest values.
 
