@@ -50,15 +50,15 @@ endfunction()
 target_compile_options(selsort_hardening INTERFACE -Wformat -Werror=format-security)
 
 # On MinGW the canary and its failure handler come from libssp, which the
-# static link puts into the program; it seeds the canary from ADVAPI32, a
-# part of Windows.
+# static link puts into the program; it seeds the canary through ADVAPI32,
+# which Windows has itself.
 selsort_harden_with(-fstack-protector-strong LINK)
 
 # The checked variants of memcpy, strcpy and the like need the optimiser's
 # object sizes, so an unoptimised build would only be warned that it gets
 # none. Level 3 also checks sizes known only at run time. The sanitizers
-# check every access themselves and cannot see inside the checked variants,
-# so their builds go without.
+# check every access themselves, and calls to the checked variants would
+# pass some of those checks by, so their builds go without.
 if(NOT SELSORT_SANITIZE)
   check_cxx_source_compiles("
     #if !defined(__has_builtin)
@@ -97,9 +97,9 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     # shadow stacks only when every object it links is marked, and Debian
     # 12's startup files (Scrt1.o, crti.o, crtbeginS.o) are not, though all
     # of our code is built for both. So the marks are set here. What they
-    # claim of the startup code holds for shadow stacks, the one part that
-    # Linux enforces for programs; it has no indirect-branch tracking for
-    # them.
+    # claim of the startup code holds for shadow stacks, the one of the two
+    # that Linux has for programs (from 6.6, where the C library asks
+    # for it); it has no indirect-branch tracking for them.
     selsort_harden_link_with(LINKER:-z,shstk)
     selsort_harden_link_with(LINKER:-z,ibt)
   endif()
