@@ -1,6 +1,8 @@
-# Windows x64 with Debian's mingw-w64 cross compiler, the variant whose C++
-# threads are POSIX threads (g++-mingw-w64-x86-64-posix). The built programs
-# run under wine.
+# SPDX-License-Identifier: MIT
+# Toolchain for Windows x64 with Debian's mingw-w64 cross compiler.
+#
+# It is the variant whose C++ threads are POSIX threads
+# (g++-mingw-w64-x86-64-posix). The built programs run under wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 

@@ -1,16 +1,22 @@
-# Install rules and CPack settings for selsort. Only the program and its
-# documentation are installed: the tests, benchmarks and the static libraries
-# they share with the program stay in the build tree.
+# SPDX-License-Identifier: MIT
+# Install rules and CPack settings for selsort.
+#
+# Only the program and its documentation are installed: the tests,
+# benchmarks and the static libraries they share with the program stay in
+# the build tree.
 
 include(GNUInstallDirs)
 
 if(WIN32)
   # A Windows user unpacks the zip and starts selsort.exe from that folder,
   # which is where it looks for input.txt, so everything sits side by side.
-  # The README gets an extension and line ends that Notepad opens as text.
+  # The README and the licence get an extension and line ends that Notepad
+  # opens as text.
   configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS selsort RUNTIME DESTINATION .)
-  install(FILES "${CMAKE_CURRENT_BINARY_DIR}/README.txt" examples/input.txt DESTINATION .)
+  install(FILES "${CMAKE_CURRENT_BINARY_DIR}/README.txt"
+                "${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt" examples/input.txt DESTINATION .)
   if(MINGW)
     # A program linked against MinGW's shared C++ runtime does not start on a
     # Windows machine without those DLLs, so they go beside it. Whatever the
@@ -48,7 +54,10 @@ if(WIN32)
 else()
   install(TARGETS selsort RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   install(FILES doc/selsort.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-  install(FILES README.md examples/input.txt DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  # The Debian package makes its copyright and changelog files of LICENSE
+  # and NEWS.md (cmake/debian_tree.cmake).
+  install(FILES README.md NEWS.md LICENSE examples/input.txt
+          DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 endif()
 
 set(CPACK_PACKAGE_VENDOR "selsort maintainers")
@@ -82,23 +91,43 @@ endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps works out the Depends line from the libraries the program
+# links. For a cross build it needs the target architecture's libraries
+# installed beside the build machine's, as multiarch packages (for arm64:
+# dpkg --add-architecture arm64, then libc6:arm64 and libstdc++6:arm64), and
+# is told that architecture when the package is made (debian_tree.cmake).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(CMAKE_CROSSCOMPILING)
-  # dpkg would name the build machine's architecture, and dpkg-shlibdeps
-  # cannot resolve a foreign binary's libraries without that architecture's
-  # packages installed, so a cross-built package has no Depends line.
+  # dpkg would name the build machine's architecture.
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
   elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
   endif()
-else()
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
-# Debian wants manual pages gzip-compressed; a plain install keeps them as
-# they are.
-set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/compress_man_pages.cmake")
+# Debian wants manual pages compressed, and its own copyright and changelog
+# files; a plain install keeps the files as they are.
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/debian_tree.cmake")
 
+# The source release, selsort-<version>.tar.gz from
+# cpack --config CPackSourceConfig.cmake: the source tree but for git's own
+# files, the build folders under build/ and this build's folder, and a
+# user's own presets. The patterns are matched against whole paths, so they
+# are anchored at the source folder; CPack writes them into its
+# configuration file as they are, to be read again, so every backslash of
+# a pattern is doubled.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/")
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}")
+function(selsort_ignore_in_source_release)
+  foreach(path IN LISTS ARGN)
+    string(REGEX REPLACE "([][+.*()^$?|])" "\\\\\\1" pattern "${path}")
+    string(REPLACE "\\" "\\\\" pattern "${pattern}")
+    list(APPEND CPACK_SOURCE_IGNORE_FILES "^${pattern}")
+  endforeach()
+  set(CPACK_SOURCE_IGNORE_FILES "${CPACK_SOURCE_IGNORE_FILES}" PARENT_SCOPE)
+endfunction()
+set(CPACK_SOURCE_IGNORE_FILES "")
+selsort_ignore_in_source_release("${PROJECT_SOURCE_DIR}/.git" "${PROJECT_SOURCE_DIR}/build/"
+  "${PROJECT_SOURCE_DIR}/CMakeUserPresets.json" "${PROJECT_BINARY_DIR}/")
 
 include(CPack)

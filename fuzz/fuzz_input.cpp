@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The libFuzzer target fuzz_input: arbitrary bytes as the content of input.txt.
+//
 // Feeds arbitrary bytes, as the content of input.txt, through the reading,
 // listing and sorting code that selsort runs, and checks every outcome:
 // either a complaint that formatted extraction agrees with, or two listings

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Reading values in place from a stream buffer, and branch-free listing.
+
 #include "array_io.h"
 
 #include <algorithm>
@@ -322,9 +325,13 @@ constexpr char digit_pairs[] =
     "424344454647484950515253545556575859606162636465666768697071727374757677787980818283"
     "84858687888990919293949596979899";
 
+// One two-byte move. Not memcpy: a fortified build (_FORTIFY_SOURCE=3) makes
+// that a call to the checked __memcpy_chk, as how much of the buffer is left
+// after `at` is known only at run time, and five calls a value made listing
+// several times slower. The bound holds by construction (format_before).
 void write_pair(char* at, std::uint32_t below_100)
 {
-    std::memcpy(at, &digit_pairs[std::size_t{2} * below_100], 2);
+    std::copy_n(&digit_pairs[std::size_t{2} * below_100], 2, at);
 }
 
 // Writes all ten digits of `magnitude`, leading zeros included, at `at`.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Reading the count and elements of input.txt, and writing the listings.
+
 #ifndef SELSORT_ARRAY_IO_H
 #define SELSORT_ARRAY_IO_H
 

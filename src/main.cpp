@@ -1,5 +1,5 @@
-// selsort: reads a count and that many integers from input.txt, lists them,
-// sorts them with a selection sort and lists them again.
+// SPDX-License-Identifier: MIT
+// selsort's main: reads input.txt, lists it, sorts it, lists it again, waits.
 
 #include <cerrno>
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Tests of read_elements and write_listing against formatted stream I/O.
+
 #include "array_io.h"
 #include "reference_read.h"
 

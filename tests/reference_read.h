@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: MIT
+// The reference reader that the tests and fuzz_input compare read_elements with.
+
 #ifndef SELSORT_REFERENCE_READ_H
 #define SELSORT_REFERENCE_READ_H
 

@@ -1,5 +1,8 @@
-// Runs the built program in a scratch directory and checks what a user sees:
-// the bytes on standard output and standard error, and the exit status.
+// SPDX-License-Identifier: MIT
+// End-to-end tests: the built program, run in a scratch directory.
+//
+// Each checks what a user sees: the bytes on standard output and standard
+// error, and the exit status.
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,141 @@
+# SPDX-License-Identifier: MIT
+# Makes the staged install tree of the Debian package what Debian asks for.
+#
+# Run by CPack between staging the install tree and building the package
+# (CPACK_PRE_BUILD_SCRIPTS); other packages keep the tree as installed.
+# - Manual pages are gzip-compressed.
+# - LICENSE becomes /usr/share/doc/<package>/copyright, in Debian's
+#   machine-readable copyright format.
+# - NEWS.md becomes changelog.gz there, in Debian's changelog format, its
+#   newest entry for the version being packaged.
+# gzip -n leaves out the name and time stamp, and the changelog's dates are
+# those of NEWS.md, so that the same sources make the same package.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
+
+# dpkg-shlibdeps, which CPack runs next, looks for the program's libraries
+# among the packages of the architecture it is told, by default the build
+# machine's. A cross-built package names its own.
+if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  set(arch "${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}")
+  set(ENV{DEB_HOST_ARCH} "${arch}")
+  execute_process(COMMAND dpkg-query -W "-f=\${db:Status-Status} " libc6:${arch} libstdc++6:${arch}
+                  OUTPUT_VARIABLE states ERROR_QUIET)
+  if(NOT states STREQUAL "installed installed ")
+    message(FATAL_ERROR "dpkg-shlibdeps needs the ${arch} libraries to work out "
+      "the package's dependencies: dpkg --add-architecture ${arch}, apt-get update, "
+      "apt-get install libc6:${arch} libstdc++6:${arch}")
+  endif()
+endif()
+
+function(compress file)
+  execute_process(COMMAND gzip -9n -f "${file}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzip failed on ${file}")
+  endif()
+endfunction()
+
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/man[1-9]/*.[1-9]")
+foreach(page IN LISTS pages)
+  compress("${page}")
+endforeach()
+
+file(GLOB doc LIST_DIRECTORIES true
+     "${CPACK_TEMPORARY_DIRECTORY}/*/share/doc/${CPACK_PACKAGE_NAME}")
+if(NOT IS_DIRECTORY "${doc}")
+  message(FATAL_ERROR "no one documentation folder in the staged tree: ${doc}")
+endif()
+
+# The copyright file. Debian calls the MIT licence Expat, as there are
+# several MIT licences.
+file(READ "${doc}/LICENSE" licence)
+if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) ([^\n]+)\n\n(.*)$")
+  message(FATAL_ERROR "LICENSE does not open with the MIT licence's title and copyright line")
+endif()
+set(holders "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" text)
+# Continuation lines start with a space, and an empty one is a lone dot.
+string(REPLACE "\n\n" "\n.\n" text "${text}")
+string(REPLACE "\n" "\n " text "${text}")
+file(WRITE "${doc}/copyright" "\
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${CPACK_PACKAGE_NAME}
+Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
+
+Files: *
+Copyright: ${holders}
+License: Expat
+ ${text}
+")
+file(REMOVE "${doc}/LICENSE")
+
+# "Wed, 23 Dec 2026 00:00:00 +0000" for year, month and day.
+function(rfc2822_date out year month day)
+  # The day of the week by Sakamoto's method; 0 is Sunday.
+  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR index "${month} - 1")
+  list(GET offsets ${index} offset)
+  set(y ${year})
+  if(month LESS 3)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekdays ${weekday} weekday_name)
+  list(GET months ${index} month_name)
+  set(${out} "${weekday_name}, ${day} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+endfunction()
+
+# Every "## VERSION (YYYY-MM-DD)" section of NEWS.md is an entry, and every
+# item of its list a change. CMake's lists split at semicolons, so those are
+# kept out of the way as unit separators while the text is a list of lines.
+file(READ "${doc}/NEWS.md" news)
+string(ASCII 31 unit)
+string(REPLACE ";" "${unit}" news "${news}")
+string(REPLACE "\n" ";" lines "${news}")
+set(changelog "")
+set(versions "")
+set(entry_version "")
+macro(end_entry)
+  if(entry_version)
+    if(NOT changes)
+      message(FATAL_ERROR "NEWS.md: ${entry_version} lists no changes")
+    endif()
+    string(APPEND changelog
+           "${CPACK_PACKAGE_NAME} (${entry_version}) unstable; urgency=medium\n\n"
+           "${changes}\n -- ${CPACK_PACKAGE_CONTACT}  ${entry_date}\n\n")
+  endif()
+endmacro()
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ([^ ]+) \\(([0-9]+)-([0-9][0-9])-([0-9][0-9])\\)$")
+    end_entry()
+    set(entry_version "${CMAKE_MATCH_1}")
+    list(APPEND versions "${entry_version}")
+    rfc2822_date(entry_date ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
+    set(changes "")
+  elseif(line MATCHES "^## ")
+    message(FATAL_ERROR "NEWS.md: not a heading of a version and its date: ${line}")
+  elseif(entry_version AND line MATCHES "^- (.+)$")
+    string(APPEND changes "  * ${CMAKE_MATCH_1}\n")
+  elseif(entry_version AND changes AND line MATCHES "^  (.+)$")
+    string(APPEND changes "    ${CMAKE_MATCH_1}\n")
+  elseif(entry_version AND NOT line STREQUAL "")
+    message(FATAL_ERROR "NEWS.md: not a list item under ${entry_version}: ${line}")
+  endif()
+endforeach()
+end_entry()
+if(NOT versions)
+  message(FATAL_ERROR "NEWS.md has no entry")
+endif()
+list(GET versions 0 newest)
+if(NOT newest STREQUAL CPACK_PACKAGE_VERSION)
+  message(FATAL_ERROR
+    "NEWS.md's newest entry is for ${newest}, not for ${CPACK_PACKAGE_VERSION}, the version being packaged")
+endif()
+string(REPLACE "${unit}" ";" changelog "${changelog}")
+string(STRIP "${changelog}" changelog)
+file(WRITE "${doc}/changelog" "${changelog}\n")
+compress("${doc}/changelog")
+file(REMOVE "${doc}/NEWS.md")
