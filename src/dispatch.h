@@ -4,6 +4,7 @@
 #ifndef SELSORT_DISPATCH_H
 #define SELSORT_DISPATCH_H
 
+#include <algorithm>
 #include <vector>
 
 template <class Function> struct implementation {
@@ -16,10 +17,9 @@ template <class Function> struct implementation {
 // baseline, which runs everywhere.
 template <class Entry> const Entry& fastest_supported(const std::vector<Entry>& table)
 {
-    for (const Entry& entry : table)
-        if (entry.supported())
-            return entry;
-    return table.back();
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [](const Entry& entry) { return entry.supported(); });
+    return found != table.end() ? *found : table.back();
 }
 
 #endif

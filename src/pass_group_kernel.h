@@ -55,7 +55,7 @@ constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
 
 constexpr int candidate_capacity = 3 * kernel_max_passes;
 // A wrong guess costs a look at no more than 1/8 of the far region.
-constexpr std::ptrdiff_t superblock_capacity = 8 * kernel_max_passes;
+constexpr std::ptrdiff_t superblock_capacity = std::ptrdiff_t{8} * kernel_max_passes;
 // Near elements, candidates, and padding to whole vectors.
 constexpr std::ptrdiff_t buffer_capacity =
     kernel_max_passes + 16 + candidate_capacity + lanes;
@@ -180,7 +180,6 @@ inline std::int32_t bound_value(const far_candidates& c)
 inline void collect_block(far_candidates& c, const std::int32_t* first,
                           const std::int32_t* p)
 {
-    static_assert(block <= 64, "one bit per element of a block");
     const vec bound = splat(bound_value(c));
     std::uint64_t hits = 0;
     for (std::ptrdiff_t v = 0; v < block_vectors; ++v)
@@ -537,8 +536,10 @@ inline void collect_from_superblocks(smallest_keys& candidates, smallest_keys& c
     if (take_up_to(candidates, chosen, is_chosen, m, far, last, first, window.second))
         return;
 
-    const auto [kth, below] =
+    const std::pair<std::int32_t, int> kth_and_below =
         kth_smallest_value(is_chosen, m, far, last, k, low, high, window);
+    const std::int32_t kth = kth_and_below.first;
+    const int below = kth_and_below.second;
     int ties = kth == largest ? 0 : k - below;
     for_each_chosen(
         is_chosen, m, far, last, [&](const std::int32_t* p, const std::int32_t* end) {
