@@ -641,8 +641,10 @@ inline void fill_buffer(pass_buffer& b, const std::int32_t* first, std::ptrdiff_
     b.level2_vectors = (b.level1_vectors + lanes - 1) / lanes;
     const auto put = [&b](std::ptrdiff_t slot, std::int32_t value,
                           std::ptrdiff_t offset) {
-        std::memcpy(reinterpret_cast<char*>(b.slots) + slot * sizeof value, &value,
-                    sizeof value);
+        // Bytes copied as such: a memcpy here becomes a checked call in
+        // fortified builds.
+        std::copy_n(reinterpret_cast<const char*>(&value), sizeof value,
+                    reinterpret_cast<char*>(b.slots) + slot * sizeof value);
         b.offset_of_slot[slot] = static_cast<std::int32_t>(offset);
     };
     for (std::ptrdiff_t i = 0; i < near; ++i)
