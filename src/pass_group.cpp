@@ -49,26 +49,14 @@ inline std::int32_t horizontal_min(vec v)
     return std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
 }
 
-// Two capacities, so that groups up to large_group_passes keep a frame
-// that fits the L2 cache and the largest are built only where they run.
-namespace large {
-constexpr int kernel_max_passes = large_group_passes;
-#include "pass_group_kernel.h"
-}  // namespace large
-namespace huge {
-constexpr int kernel_max_passes = huge_group_passes;
-#include "pass_group_kernel.h"  // NOLINT(readability-duplicate-include)
-}  // namespace huge
+#include "pass_group_capacities.h"
 
 }  // namespace portable
 
 void find_group_minima_portable(const std::int32_t* first, const std::int32_t* last,
                                 int passes, group_guess& guess, std::ptrdiff_t* minima)
 {
-    if (passes <= large_group_passes)
-        portable::large::find_group_minima_with(first, last, passes, guess, minima);
-    else
-        portable::huge::find_group_minima_with(first, last, passes, guess, minima);
+    portable::find_group_minima_at_capacity(first, last, passes, guess, minima);
 }
 
 #if SELSORT_HAVE_AVX2
@@ -102,24 +90,14 @@ inline std::int32_t horizontal_min(vec v)
 }
 
 // The same kernel again, for this instruction set.
-namespace large {
-constexpr int kernel_max_passes = large_group_passes;
-#include "pass_group_kernel.h"  // NOLINT(readability-duplicate-include)
-}  // namespace large
-namespace huge {
-constexpr int kernel_max_passes = huge_group_passes;
-#include "pass_group_kernel.h"  // NOLINT(readability-duplicate-include)
-}  // namespace huge
+#include "pass_group_capacities.h"  // NOLINT(readability-duplicate-include)
 
 }  // namespace avx2
 
 void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
                             int passes, group_guess& guess, std::ptrdiff_t* minima)
 {
-    if (passes <= large_group_passes)
-        avx2::large::find_group_minima_with(first, last, passes, guess, minima);
-    else
-        avx2::huge::find_group_minima_with(first, last, passes, guess, minima);
+    avx2::find_group_minima_at_capacity(first, last, passes, guess, minima);
 }
 
 SELSORT_END_AVX2

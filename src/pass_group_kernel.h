@@ -2,9 +2,9 @@
 // The pass-group kernel, written once against `vec`, a GCC-style vector of
 // int32, three primitives on it (lane_bits, any_lane, horizontal_min) that
 // the including namespace defines for its instruction set, and
-// `kernel_max_passes`, the largest group its buffers hold. pass_group.cpp
-// includes this file once per instruction set and capacity, so it
-// deliberately has no include guard.
+// `kernel_max_passes`, the largest group its buffers hold.
+// pass_group_capacities.h includes this file once per capacity, within each
+// instruction set's namespace, so it deliberately has no include guard.
 //
 // Technique. For a group of k passes starting at `first`, the near elements
 // [first, s) (k of them, and up to 15 more to align s to 64 bytes) are taken
