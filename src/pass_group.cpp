@@ -111,9 +111,9 @@ const std::vector<group_kernel_entry>& group_kernels()
     // 1,024 at n = 1,000,000, measured.
     static const std::vector<group_kernel_entry> table = {
 #if SELSORT_HAVE_AVX2
-        {"avx2", find_group_minima_avx2, cpu_has_avx2, huge_group_passes},
+        {{"avx2", find_group_minima_avx2, cpu_has_avx2}, huge_group_passes},
 #endif
-        {"portable", find_group_minima_portable, cpu_has_baseline, large_group_passes},
+        {{"portable", find_group_minima_portable, cpu_has_baseline}, large_group_passes},
     };
     return table;
 }

@@ -72,10 +72,7 @@ void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
 // group up to max_group_passes, but the buffer of 16-byte vectors loses past
 // large_group_passes (measured with SSE2; NEON, with the same buffer, is
 // given the same).
-struct group_kernel_entry {
-    const char* name;
-    group_kernel run;
-    bool (*supported)();
+struct group_kernel_entry : implementation<group_kernel> {
     int most_passes;
 };
 

@@ -263,7 +263,8 @@ inline bool collect_in_one_read(far_candidates& c, superblock_minima& m,
                c.keys.wanted;  // (4)
 }
 
-// Calls visit(start, end) for each chosen superblock, in position order.
+// Calls visit(start, end, minimum) for each chosen superblock, in position
+// order.
 template <class Visit>
 inline void for_each_chosen(const std::uint64_t* is_chosen, const superblock_minima& m,
                             const std::int32_t* far, const std::int32_t* last,
@@ -273,7 +274,7 @@ inline void for_each_chosen(const std::uint64_t* is_chosen, const superblock_min
         if ((is_chosen[j / 64] >> (j % 64) & 1U) == 0)
             continue;
         const std::int32_t* const start = far + j * m.length;
-        visit(start, last - start > m.length ? start + m.length : last);
+        visit(start, last - start > m.length ? start + m.length : last, m.minimum[j]);
     }
 }
 
@@ -356,23 +357,24 @@ inline std::int64_t count_values(value_counts& c, const std::uint64_t* is_chosen
     std::int64_t below = 0;
     const vec lo = splat(c.low);
     const vec hi = splat(c.high);
-    for_each_chosen(is_chosen, m, far, last,
-                    [&](const std::int32_t* p, const std::int32_t* end) {
-                        if (m.minimum[(p - far) / m.length] > c.high)
-                            return;
-                        for (; end - p >= lanes; p += lanes) {
-                            const vec v = load(p);
-                            below += __builtin_popcount(lane_bits(v < lo));
-                            for (unsigned hits = lane_bits((v >= lo) & (v <= hi));
-                                 hits != 0; hits &= hits - 1)
-                                c.add(p[__builtin_ctz(hits)]);
-                        }
-                        for (; p != end; ++p) {
-                            below += *p < c.low ? 1 : 0;
-                            if (*p >= c.low && *p <= c.high)
-                                c.add(*p);
-                        }
-                    });
+    for_each_chosen(
+        is_chosen, m, far, last,
+        [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
+            if (minimum > c.high)
+                return;
+            for (; end - p >= lanes; p += lanes) {
+                const vec v = load(p);
+                below += __builtin_popcount(lane_bits(v < lo));
+                for (unsigned hits = lane_bits((v >= lo) & (v <= hi)); hits != 0;
+                     hits &= hits - 1)
+                    c.add(p[__builtin_ctz(hits)]);
+            }
+            for (; p != end; ++p) {
+                below += *p < c.low ? 1 : 0;
+                if (*p >= c.low && *p <= c.high)
+                    c.add(*p);
+            }
+        });
     c.flush();
     return below;
 }
@@ -389,15 +391,16 @@ sampled_window(const std::uint64_t* is_chosen, const superblock_minima& m,
     value_counts c(low, high);
     const vec lo = splat(low);
     const vec hi = splat(high);
-    for_each_chosen(is_chosen, m, far, last,
-                    [&](const std::int32_t* p, const std::int32_t* end) {
-                        for (; end - p >= stride; p += stride) {
-                            const vec v = load(p);
-                            for (unsigned hits = lane_bits((v >= lo) & (v <= hi));
-                                 hits != 0; hits &= hits - 1)
-                                c.add(p[__builtin_ctz(hits)]);
-                        }
-                    });
+    for_each_chosen(
+        is_chosen, m, far, last,
+        [&](const std::int32_t* p, const std::int32_t* end, std::int32_t /*minimum*/) {
+            for (; end - p >= stride; p += stride) {
+                const vec v = load(p);
+                for (unsigned hits = lane_bits((v >= lo) & (v <= hi)); hits != 0;
+                     hits &= hits - 1)
+                    c.add(p[__builtin_ctz(hits)]);
+            }
+        });
     c.flush();
     std::uint32_t from = 0;
     std::uint64_t seen = 0;
@@ -463,8 +466,9 @@ inline bool take_up_to(smallest_keys& candidates, smallest_keys& scratch,
     bool fits = true;
     int tops = 0;  // no more than k of those equal to `top` can be needed
     for_each_chosen(
-        is_chosen, m, far, last, [&](const std::int32_t* p, const std::int32_t* end) {
-            if (!fits || m.minimum[(p - far) / m.length] > top)
+        is_chosen, m, far, last,
+        [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
+            if (!fits || minimum > top)
                 return;
             for_each_wanted(
                 p, end,
@@ -542,8 +546,9 @@ inline void collect_from_superblocks(smallest_keys& candidates, smallest_keys& c
     const int below = kth_and_below.second;
     int ties = kth == largest ? 0 : k - below;
     for_each_chosen(
-        is_chosen, m, far, last, [&](const std::int32_t* p, const std::int32_t* end) {
-            if (m.minimum[(p - far) / m.length] > kth)
+        is_chosen, m, far, last,
+        [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
+            if (minimum > kth)
                 return;
             for_each_wanted(
                 p, end,

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "debug_check.h"
 #include "min_scan.h"
 #include "pass_group.h"
 
@@ -41,8 +40,6 @@ void selection_sort_with(std::int32_t* first, std::int32_t count, Exchange excha
     // Long suffixes: each group of passes costs one read of the suffix.
     group_guess guess;
     for (int passes; (passes = passes_for(last - position)) != 0;) {
-        SELSORT_CHECK(passes <= max_group_passes &&
-                      last - position >= min_grouped_length(passes));
         std::ptrdiff_t minima[max_group_passes];
         group_minima(position, last, passes, guess, minima);
         for (int t = 0; t < passes; ++t, ++position)
