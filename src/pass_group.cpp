@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "debug_check.h"
+#include "kth_smallest.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

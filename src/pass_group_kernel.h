@@ -125,21 +125,28 @@ inline void start_keys(smallest_keys& s, int wanted, std::uint64_t limit)
     s.limit = limit;
 }
 
-// Keeps the `wanted` smallest keys in their order. Rare, so kept out of
-// line: the scan loop stays small.
+// Keeps the `wanted` smallest keys in their order: those below the k-th
+// smallest value, and the first of those equal to it, since the keys come
+// in position order. Rare, so kept out of line: the scan loop stays small.
 __attribute__((noinline)) inline void cut_to_smallest(smallest_keys& s)
 {
     SELSORT_CHECK(s.count > s.wanted && s.count <= candidate_capacity);
-    std::uint64_t sorted[candidate_capacity];
-    std::copy(s.key, s.key + s.count, sorted);
-    std::nth_element(sorted, sorted + s.wanted - 1, sorted + s.count);
-    const std::uint64_t largest_kept = sorted[s.wanted - 1];
-    int kept = 0;
+    std::int32_t values[candidate_capacity];
     for (int i = 0; i < s.count; ++i)
-        if (s.key[i] <= largest_kept)
-            s.key[kept++] = s.key[i];
+        values[i] = key_value(s.key[i]);
+    const auto [kth, below] = kth_smallest_of(values, s.count, s.wanted);
+    int ties = s.wanted - below;  // at least one
+    int kept = 0;
+    for (int i = 0; i < s.count; ++i) {
+        const std::int32_t v = key_value(s.key[i]);
+        if (v == kth && ties > 0) {
+            --ties;
+            s.limit = s.key[i];  // the largest kept ends as the last tie kept
+        } else if (v >= kth)
+            continue;
+        s.key[kept++] = s.key[i];
+    }
     s.count = kept;
-    s.limit = largest_kept;
 }
 
 inline void take_key(smallest_keys& s, std::uint64_t key)
@@ -292,35 +299,21 @@ inline void for_each_wanted(const std::int32_t* p, const std::int32_t* end, Want
             take(p);
 }
 
-constexpr int bucket_bits = 10;
-
-// Counts of values by bucket of 2^shift from `low`, as many buckets as
-// [low, high] needs, up to 2^bucket_bits.
-struct value_counts {
+// Counts of values by bucket, with the counts of a run of equal buckets
+// kept in a register: equal values come in runs, and counting them in
+// memory would make each increment wait on the one before.
+struct value_counts : value_buckets {
     std::uint32_t count[1U << bucket_bits];
-    std::uint32_t buckets;
     std::uint32_t run_bucket = 0;
     std::uint32_t run = 0;
-    int shift;
-    std::int32_t low;
-    std::int32_t high;
 
-    explicit value_counts(std::int32_t from, std::int32_t to) : low(from), high(to)
+    explicit value_counts(std::int32_t from, std::int32_t to) : value_buckets(from, to)
     {
-        const auto range =
-            static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
-        shift = 0;
-        while ((range >> shift) >= (1U << bucket_bits))
-            ++shift;
-        buckets = (range >> shift) + 1;
         std::fill(count, count + buckets, 0U);
     }
-    // Equal values come in runs; counting a run in a register keeps their
-    // increments off one memory location.
     void add(std::int32_t v)
     {
-        const std::uint32_t b =
-            (static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low)) >> shift;
+        const std::uint32_t b = bucket_of(v);
         if (b != run_bucket) {
             flush();
             run_bucket = b;
@@ -332,18 +325,6 @@ struct value_counts {
         if (run != 0)
             count[run_bucket] += run;
         run = 0;
-    }
-    std::int32_t bucket_low(std::uint32_t b) const
-    {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + (b << shift));
-    }
-    std::int32_t bucket_high(std::uint32_t b) const
-    {
-        const std::uint32_t last_in = (b << shift) + ((1U << shift) - 1);
-        return last_in >=
-                       static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low)
-                   ? high
-                   : static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + last_in);
     }
 };
 
@@ -451,67 +432,53 @@ kth_smallest_value(const std::uint64_t* is_chosen, const superblock_minima& m,
     }
 }
 
-// The quick way to the k smallest of the chosen superblocks, which works
-// when the sampled window was right: every value up to `top`, in position
-// order, fits the list and reaches k, so the k-th smallest is among them;
-// those below it and the first of those equal to it stay, in position
-// order. Returns false, and leaves nothing taken, otherwise.
-inline bool take_up_to(smallest_keys& candidates, smallest_keys& scratch,
-                       const std::uint64_t* is_chosen, const superblock_minima& m,
-                       const std::int32_t* far, const std::int32_t* last,
-                       const std::int32_t* first, std::int32_t top)
+// The quick way to F's k smallest after a wrong guess, which works when
+// the sampled window was about right: the chosen superblocks are read as F
+// was, with the bound just above `top` (4). Returns false, and leaves
+// nothing taken, when fewer than k lie at or below `top` or the bound fell
+// too slowly.
+inline bool collect_up_to(far_candidates& c, const std::uint64_t* is_chosen,
+                          const superblock_minima& m, const std::int32_t* first,
+                          const std::int32_t* far, const std::int32_t* last,
+                          std::int32_t top)
 {
-    const int k = candidates.wanted;
-    candidates.count = 0;
-    bool fits = true;
-    int tops = 0;  // no more than k of those equal to `top` can be needed
+    c.found = 0;
+    c.budget = 12 * c.keys.wanted;
+    c.keys.count = 0;
+    c.keys.limit = candidate_key(top + 1, 0);  // top is below the largest value
     for_each_chosen(
         is_chosen, m, far, last,
         [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
-            if (!fits || minimum > top)
+            if (minimum >= bound_value(c))
                 return;
-            for_each_wanted(
-                p, end,
-                [&](vec v) { return tops < k ? v <= splat(top) : v < splat(top); },
-                [&](const std::int32_t* q) {
-                    if (*q == top && tops++ >= k)
-                        return;
-                    if (candidates.count == candidates.capacity)
-                        fits = false;
-                    else if (fits)
-                        candidates.key[candidates.count++] = candidate_key(*q, q - first);
-                });
+            for (; end - p >= block; p += block)
+                if (any_lane(block_minimum(p) < splat(bound_value(c))))
+                    collect_block(c, first, p);
+            for (; p != end; ++p)
+                if (*p < bound_value(c))
+                    collect_one(c, first, p);
         });
-    if (!fits || candidates.count < k) {
-        candidates.count = 0;
+    if (c.found > c.budget || c.found < c.keys.wanted) {
+        c.keys.count = 0;
         return false;
     }
-    std::copy(candidates.key, candidates.key + candidates.count, scratch.key);
-    std::nth_element(scratch.key, scratch.key + k - 1, scratch.key + candidates.count);
-    const std::int32_t kth = key_value(scratch.key[k - 1]);
-    int ties = k - static_cast<int>(std::count_if(
-                       candidates.key, candidates.key + candidates.count,
-                       [kth](std::uint64_t key) { return key_value(key) < kth; }));
-    int kept = 0;
-    for (int i = 0; i < candidates.count; ++i) {
-        const std::int32_t v = key_value(candidates.key[i]);
-        if (v < kth || (v == kth && ties-- > 0))
-            candidates.key[kept++] = candidates.key[i];
-    }
-    candidates.count = kept;
+    if (c.keys.count > c.keys.wanted)
+        cut_to_smallest(c.keys);
     return true;
 }
 
 // After a wrong guess: F's k smallest elements exactly, from its k smallest
-// superblocks (5): the value v of the k-th smallest and how many lie below
-// it, by counting; then, in position order, those and the first of the
-// elements equal to v, which is what (value, position) order keeps, already
-// in position order for the buffer.
-inline void collect_from_superblocks(smallest_keys& candidates, smallest_keys& chosen,
+// superblocks (5). Most often a sampled window of values is right, and
+// collecting up to its top gives them, in position order for the buffer.
+// Otherwise counting gives the value v of the k-th smallest and how many
+// lie below it; then, in position order, those and the first of the
+// elements equal to v, which is what (value, position) order keeps.
+inline void collect_from_superblocks(far_candidates& c, smallest_keys& chosen,
                                      const superblock_minima& m,
                                      const std::int32_t* first, const std::int32_t* far,
                                      const std::int32_t* last)
 {
+    smallest_keys& candidates = c.keys;
     const int k = candidates.wanted;
     start_keys(chosen, k, candidate_key(largest, 0));  // (3)
     for (std::ptrdiff_t j = 0; j < m.count; ++j)
@@ -537,7 +504,7 @@ inline void collect_from_superblocks(smallest_keys& candidates, smallest_keys& c
     if (chosen.count < k)
         high = largest - 1;
     const auto window = sampled_window(is_chosen, m, far, last, k, low, high);
-    if (take_up_to(candidates, chosen, is_chosen, m, far, last, first, window.second))
+    if (collect_up_to(c, is_chosen, m, first, far, last, window.second))
         return;
 
     const std::pair<std::int32_t, int> kth_and_below =
@@ -751,7 +718,7 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
         guess.bound != group_guess::none ? guess.bound : sampled_bound(far, last, passes);
     if (!collect_in_one_read(c, m, first, far, last, bound)) {
         smallest_keys chosen;
-        collect_from_superblocks(c.keys, chosen, m, first, far, last);
+        collect_from_superblocks(c, chosen, m, first, far, last);
     }
 
     pass_buffer b;

@@ -213,6 +213,22 @@ const std::vector<shape>& shapes()
          [](std::size_t n, std::mt19937& rng) {
              return draw(rng, pools()[4], n, order::as_drawn);
          }},
+        // Each cluster ends every few groups with a guess too low, and its
+        // ties overflow the window that the exact path samples.
+        {"long clusters with jumps, shuffled",
+         [](std::size_t n, std::mt19937& rng) {
+             values v(n);
+             const std::int64_t far = run_gap(n, 4 * 4096);
+             std::int64_t base = int_min;
+             for (std::size_t i = 0; i < n; ++i) {
+                 if (i % 4096 == 0 && i != 0)
+                     base += i / 4096 % 4 == 0 ? far : 1000;
+                 v[i] = static_cast<std::int32_t>(base +
+                                                  static_cast<std::int64_t>(rng() % 10));
+             }
+             std::shuffle(v.begin(), v.end(), rng);
+             return v;
+         }},
     };
     return all;
 }
@@ -230,7 +246,7 @@ TEST_P(LongInput, SortMakesTheTextbookExchanges)
     ASSERT_EQ(selection_sort_exchanges(v), expected) << s.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, LongInput, testing::Range<std::size_t>(0, 12),
+INSTANTIATE_TEST_SUITE_P(Shapes, LongInput, testing::Range<std::size_t>(0, 13),
                          [](const testing::TestParamInfo<std::size_t>& info) {
                              std::string name = shapes()[info.param].name;
                              for (char& ch : name)

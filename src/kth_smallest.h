@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// The k-th smallest of a few thousand values, by counting rather than by
+// partition, and the buckets of values that the counting uses.
+#ifndef SELSORT_KTH_SMALLEST_H
+#define SELSORT_KTH_SMALLEST_H
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "debug_check.h"
+
+constexpr int bucket_bits = 10;
+
+// Buckets of 2^shift values from `low`, as many as [low, high] needs, up
+// to 2^bucket_bits.
+struct value_buckets {
+    std::uint32_t buckets;
+    int shift = 0;
+    std::int32_t low;
+    std::int32_t high;
+
+    value_buckets(std::int32_t from, std::int32_t to) : low(from), high(to)
+    {
+        const std::uint32_t range =
+            static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
+        while ((range >> shift) >= (1U << bucket_bits))
+            ++shift;
+        buckets = (range >> shift) + 1;
+    }
+    std::uint32_t bucket_of(std::int32_t v) const
+    {
+        return (static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low)) >> shift;
+    }
+    std::int32_t bucket_low(std::uint32_t b) const
+    {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + (b << shift));
+    }
+    std::int32_t bucket_high(std::uint32_t b) const
+    {
+        const std::uint32_t last_in = (b << shift) + ((1U << shift) - 1);
+        return last_in >=
+                       static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low)
+                   ? high
+                   : static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + last_in);
+    }
+};
+
+// The k-th smallest (k from 1) of values[0, count), and how many are
+// smaller; the values are reordered. Each round counts the values by bucket
+// over their range and keeps those of the bucket that holds the k-th, a
+// thousandfold narrower, so a few rounds whatever the values: a partition
+// would slow down on many equal ones, which the lists here often hold.
+// Four tallies take turns, so that equal values in a row do not each wait
+// on the increment before.
+inline std::pair<std::int32_t, int> kth_smallest_of(std::int32_t* values, int count,
+                                                    int k)
+{
+    SELSORT_CHECK(k >= 1 && k <= count);
+    constexpr int tallies = 4;
+    std::uint32_t tally[tallies][1U << bucket_bits];
+    int below = 0;
+    for (;;) {
+        std::int32_t low = values[0];
+        std::int32_t high = values[0];
+        for (int i = 1; i < count; ++i) {
+            low = std::min(low, values[i]);
+            high = std::max(high, values[i]);
+        }
+        if (low == high)
+            return {low, below};
+        if (count <= 16) {  // too few to be worth counting
+            std::sort(values, values + count);
+            const std::int32_t kth = values[k - 1];
+            return {kth,
+                    below + static_cast<int>(
+                                std::lower_bound(values, values + count, kth) - values)};
+        }
+        const value_buckets b(low, high);
+        for (auto& t : tally)
+            std::fill(t, t + b.buckets, 0U);
+        int i = 0;
+        for (; count - i >= tallies; i += tallies)
+            for (int t = 0; t < tallies; ++t)
+                ++tally[t][b.bucket_of(values[i + t])];
+        for (; i < count; ++i)
+            ++tally[0][b.bucket_of(values[i])];
+        std::uint32_t at = 0;
+        for (;; ++at) {
+            const int here = static_cast<int>(tally[0][at] + tally[1][at] + tally[2][at] +
+                                              tally[3][at]);
+            if (here >= k)
+                break;
+            below += here;
+            k -= here;
+        }
+        if (b.shift == 0)
+            return {b.bucket_low(at), below};
+        const std::int32_t from = b.bucket_low(at);
+        const std::int32_t to = b.bucket_high(at);
+        int kept = 0;
+        for (i = 0; i < count; ++i)
+            if (values[i] >= from && values[i] <= to)
+                values[kept++] = values[i];
+        count = kept;
+    }
+}
+
+#endif
