@@ -71,18 +71,18 @@ values jump(std::int32_t n)
     });
 }
 
-// Clusters of 1,024 values within 10 of each other, a small step apart but
-// with a far jump before every third, in shuffled positions: the guess of
-// every third group of 1,024 passes is too low, and that group takes the
-// exact path after its read. The weakest input found for the sort.
-values periodic_jumps(std::int32_t n)
+// Clusters of `size` values within 10 of each other, 1,000 apart but with a
+// far jump before every `period`-th, in shuffled positions: a group whose
+// guess is carried across a jump finds it too low and takes the exact path
+// after its read.
+values cluster_jumps(std::int32_t n, std::int32_t size, std::int32_t period)
 {
-    const std::int64_t clusters = n / 1024 + 1;
-    const std::int64_t far = (4000000000 - clusters * 1000) / (clusters / 3 + 1);
+    const std::int64_t clusters = n / size + 1;
+    const std::int64_t far = (4000000000 - clusters * 1000) / (clusters / period + 1);
     std::int64_t base = int_min;
     values v = each(n, [&](std::int32_t i, std::mt19937& rng) {
-        if (i % 1024 == 0 && i != 0)
-            base += i / 1024 % 3 == 0 ? far : 1000;
+        if (i % size == 0 && i != 0)
+            base += i / size % period == 0 ? far : 1000;
         return static_cast<std::int32_t>(base + static_cast<std::int64_t>(rng() % 10));
     });
     std::mt19937 rng(54321);
@@ -148,7 +148,10 @@ const pattern patterns[] = {
     {"desc_runs_long", [](std::int32_t n) { return steps(n, 1024, true); }, true},
     {"jump", jump, true},
     {"asc_runs", [](std::int32_t n) { return steps(n, 64, false); }, true},
-    {"periodic_jumps", periodic_jumps, true},
+    // The weakest inputs found for the sort: a jump every third group of
+    // 1,024 passes, and clusters that end every fourth group.
+    {"periodic_jumps", [](std::int32_t n) { return cluster_jumps(n, 1024, 3); }, true},
+    {"long_clusters", [](std::int32_t n) { return cluster_jumps(n, 4096, 4); }, true},
     {"few_desc",
      [](std::int32_t n) {
          return sorted_descending(each(n, [](std::int32_t, std::mt19937& rng) {

@@ -4,7 +4,7 @@
 
 # The same names as selection_sort_bench's patterns.
 input_patterns=(random sorted reversed equal few extremes sawtooth organ desc_runs
-                desc_runs_long jump asc_runs few_desc periodic_jumps)
+                desc_runs_long jump asc_runs few_desc periodic_jumps long_clusters)
 
 # Reads the scripts' arguments, [BUILD_DIR] [RUNS] [CASE...], into build,
 # runs and cases, for the sourcing script; RUNS defaults to DEFAULT_RUNS and
@@ -80,13 +80,16 @@ make_input() {
                 if (i % 64 == 0) base = int(rand() * 4294967096) - 2147483548
                 v = base + int(rand() * 201) - 100
             }
-            else if (pattern == "periodic_jumps") {
-                # Clusters of 1024 within 10, a far jump before every third.
+            else if (pattern == "periodic_jumps" || pattern == "long_clusters") {
+                # Clusters of 1024 (4096) within 10, a far jump before every
+                # third (fourth).
                 if (i == 0) {
-                    clusters = int(n / 1024) + 1
-                    far = int((4000000000 - clusters * 1000) / (int(clusters / 3) + 1))
+                    size = pattern == "periodic_jumps" ? 1024 : 4096
+                    period = pattern == "periodic_jumps" ? 3 : 4
+                    clusters = int(n / size) + 1
+                    far = int((4000000000 - clusters * 1000) / (int(clusters / period) + 1))
                     base = -2147483648
-                } else if (i % 1024 == 0) base += int(i / 1024) % 3 == 0 ? far : 1000
+                } else if (i % size == 0) base += int(i / size) % period == 0 ? far : 1000
                 v = base + int(rand() * 10)
             }
             else v = int(rand() * 4294967296) - 2147483648
@@ -96,7 +99,7 @@ make_input() {
     case $pattern in
         sorted) sort -n -o "$dir/values" "$dir/values" ;;
         reversed | few_desc) sort -rn -o "$dir/values" "$dir/values" ;;
-        periodic_jumps)
+        periodic_jumps | long_clusters)
             awk 'BEGIN { srand(54321) } { printf "%.12f\t%s\n", rand(), $0 }' "$dir/values" |
                 sort -n -k1,1 | cut -f2 > "$dir/shuffled"
             mv "$dir/shuffled" "$dir/values" ;;
