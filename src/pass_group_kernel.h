@@ -45,8 +45,9 @@
 //      largest of their minima.
 //
 // Limits: at most kernel_max_passes passes, a range of at least
-// min_grouped_length(passes) elements, and a fixed frame of about
-// 140 bytes for each pass of kernel_max_passes (see the README).
+// min_grouped_length(passes) elements, and a fixed frame of at most
+// 120 bytes for each pass of kernel_max_passes, its cut's included (see the
+// README).
 
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
 constexpr std::ptrdiff_t block = 64;
