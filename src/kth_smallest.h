@@ -98,10 +98,14 @@ inline std::pair<std::int32_t, int> kth_smallest_of(std::int32_t* values, int co
             return {b.bucket_low(at), below};
         const std::int32_t from = b.bucket_low(at);
         const std::int32_t to = b.bucket_high(at);
+        // Without a branch: in a list of clusters, whether a value is kept
+        // is a coin toss.
         int kept = 0;
-        for (i = 0; i < count; ++i)
-            if (values[i] >= from && values[i] <= to)
-                values[kept++] = values[i];
+        for (i = 0; i < count; ++i) {
+            const std::int32_t v = values[i];
+            values[kept] = v;
+            kept += v >= from && v <= to ? 1 : 0;
+        }
         count = kept;
     }
 }

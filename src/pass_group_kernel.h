@@ -136,16 +136,17 @@ __attribute__((noinline)) inline void cut_to_smallest(smallest_keys& s)
     for (int i = 0; i < s.count; ++i)
         values[i] = key_value(s.key[i]);
     const auto [kth, below] = kth_smallest_of(values, s.count, s.wanted);
+    // Without a branch, as in the count: which keys stay is a coin toss.
     int ties = s.wanted - below;  // at least one
     int kept = 0;
     for (int i = 0; i < s.count; ++i) {
-        const std::int32_t v = key_value(s.key[i]);
-        if (v == kth && ties > 0) {
-            --ties;
-            s.limit = s.key[i];  // the largest kept ends as the last tie kept
-        } else if (v >= kth)
-            continue;
-        s.key[kept++] = s.key[i];
+        const std::uint64_t key = s.key[i];
+        const std::int32_t v = key_value(key);
+        const bool tie = v == kth && ties > 0;
+        s.key[kept] = key;
+        kept += v < kth || tie ? 1 : 0;
+        ties -= tie ? 1 : 0;
+        s.limit = tie ? key : s.limit;  // the largest kept ends as the last tie kept
     }
     s.count = kept;
 }
