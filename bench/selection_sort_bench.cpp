@@ -90,6 +90,22 @@ values cluster_jumps(std::int32_t n, std::int32_t size, std::int32_t period)
     return v;
 }
 
+// periodic_jumps, but the first 8 of every 64 positions hold values near the
+// largest: the sample that the exact path after a wrong guess takes, one
+// vector in eight, sees only those, and its window is no help.
+values sample_blind(std::int32_t n)
+{
+    const values rest = cluster_jumps(n - n / 8, 1024, 3);
+    std::mt19937 rng(777);
+    values v(static_cast<std::size_t>(n));
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = i % 64 < 8 || next == rest.size()
+                   ? int_max - static_cast<std::int32_t>(rng() % 1000)
+                   : rest[next++];
+    return v;
+}
+
 std::int32_t one_of_four(std::mt19937& rng)
 {
     return std::uniform_int_distribution<std::int32_t>(0, 3)(rng);
@@ -149,9 +165,11 @@ const pattern patterns[] = {
     {"jump", jump, true},
     {"asc_runs", [](std::int32_t n) { return steps(n, 64, false); }, true},
     // The weakest inputs found for the sort: a jump every third group of
-    // 1,024 passes, and clusters that end every fourth group.
+    // 1,024 passes, clusters that end every fourth group, and the first
+    // hidden from the sample of the exact path.
     {"periodic_jumps", [](std::int32_t n) { return cluster_jumps(n, 1024, 3); }, true},
     {"long_clusters", [](std::int32_t n) { return cluster_jumps(n, 4096, 4); }, true},
+    {"sample_blind", sample_blind, true},
     {"few_desc",
      [](std::int32_t n) {
          return sorted_descending(each(n, [](std::int32_t, std::mt19937& rng) {

@@ -4,7 +4,8 @@
 
 # The same names as selection_sort_bench's patterns.
 input_patterns=(random sorted reversed equal few extremes sawtooth organ desc_runs
-                desc_runs_long jump asc_runs few_desc periodic_jumps long_clusters)
+                desc_runs_long jump asc_runs few_desc periodic_jumps long_clusters
+                sample_blind)
 
 # Reads the scripts' arguments, [BUILD_DIR] [RUNS] [CASE...], into build,
 # runs and cases, for the sourcing script; RUNS defaults to DEFAULT_RUNS and
@@ -59,6 +60,20 @@ start_case() {
 make_input() {
     local pattern=$1 n=$2 dir=$3
     check_case "$pattern" "$n"
+    if [ "$pattern" = sample_blind ]; then
+        # periodic_jumps, but the first 8 of every 64 positions hold values
+        # near the largest.
+        make_input periodic_jumps $((n - n / 8)) "$dir"
+        awk -v n="$n" 'BEGIN { srand(777) } {
+            while (i % 64 < 8 && i < n) { printf "%.0f\n", 2147483647 - int(rand() * 1000); i++ }
+            if (i < n) { print; i++ }
+        } END {
+            for (; i < n; i++) printf "%.0f\n", 2147483647 - int(rand() * 1000)
+        }' "$dir/values" > "$dir/blind"
+        mv "$dir/blind" "$dir/values"
+        { echo "$n"; cat "$dir/values"; } > "$dir/input.txt"
+        return
+    fi
     # Steps of runs are 2^20 apart unless there are so many that they would
     # leave int32.
     awk -v n="$n" -v pattern="$pattern" 'BEGIN {
