@@ -229,6 +229,27 @@ const std::vector<shape>& shapes()
              std::shuffle(v.begin(), v.end(), rng);
              return v;
          }},
+        // The exact path's sample, the first vector of each block, sees only
+        // values near the largest, and its window is the last bucket.
+        {"blind to the sample",
+         [](std::size_t n, std::mt19937& rng) {
+             // Clusters 1,000 apart with a far jump before every third,
+             // shuffled, outside the sampled lanes.
+             values rest;
+             for (std::size_t i = 0; i < n; ++i) {
+                 if (i % 64 < 8)
+                     continue;
+                 const std::size_t cluster = rest.size() / 1024 % 60;
+                 rest.push_back(static_cast<std::int32_t>(cluster / 3 * 100000000 +
+                                                          cluster * 1000 + rng() % 10));
+             }
+             std::shuffle(rest.begin(), rest.end(), rng);
+             values v(n);
+             for (std::size_t i = 0, next = 0; i < n; ++i)
+                 v[i] = i % 64 < 8 ? int_max - static_cast<std::int32_t>(rng() % 1000)
+                                   : rest[next++];
+             return v;
+         }},
     };
     return all;
 }
@@ -246,7 +267,7 @@ TEST_P(LongInput, SortMakesTheTextbookExchanges)
     ASSERT_EQ(selection_sort_exchanges(v), expected) << s.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, LongInput, testing::Range<std::size_t>(0, 13),
+INSTANTIATE_TEST_SUITE_P(Shapes, LongInput, testing::Range<std::size_t>(0, 14),
                          [](const testing::TestParamInfo<std::size_t>& info) {
                              std::string name = shapes()[info.param].name;
                              for (char& ch : name)
