@@ -183,6 +183,15 @@ inline std::int32_t bound_value(const far_candidates& c)
     return key_value(c.keys.limit);
 }
 
+// Starts a collection of keys below `limit`, with nothing yet taken.
+inline void start_collection(far_candidates& c, std::uint64_t limit)
+{
+    c.keys.count = 0;
+    c.keys.limit = limit;
+    c.found = 0;
+    c.budget = 12 * c.keys.wanted;
+}
+
 // Collects the elements of the block at `p` below the bound (4); a cut
 // lowers the bound, which the remaining ones must then meet too. One mask
 // for the whole block keeps it to about one mispredicted branch a hit.
@@ -231,9 +240,8 @@ inline bool collect_in_one_read(far_candidates& c, superblock_minima& m,
     m.count = 0;
 
     const bool guessed = guess < largest;
-    c.found = 0;
-    c.budget = 12 * c.keys.wanted;
-    c.keys.limit = candidate_key(guessed ? static_cast<std::int32_t>(guess) : largest, 0);
+    start_collection(
+        c, candidate_key(guessed ? static_cast<std::int32_t>(guess) : largest, 0));
 
     vec bound = splat(bound_value(c));
     vec superblock = splat(largest);
@@ -444,10 +452,7 @@ inline bool collect_up_to(far_candidates& c, const std::uint64_t* is_chosen,
                           const std::int32_t* far, const std::int32_t* last,
                           std::int32_t top)
 {
-    c.found = 0;
-    c.budget = 12 * c.keys.wanted;
-    c.keys.count = 0;
-    c.keys.limit = candidate_key(top + 1, 0);  // top is below the largest value
+    start_collection(c, candidate_key(top + 1, 0));  // top is below the largest value
     for_each_chosen(
         is_chosen, m, far, last,
         [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
@@ -475,13 +480,13 @@ inline bool collect_up_to(far_candidates& c, const std::uint64_t* is_chosen,
 // Otherwise counting gives the value v of the k-th smallest and how many
 // lie below it; then, in position order, those and the first of the
 // elements equal to v, which is what (value, position) order keeps.
-inline void collect_from_superblocks(far_candidates& c, smallest_keys& chosen,
-                                     const superblock_minima& m,
+inline void collect_from_superblocks(far_candidates& c, const superblock_minima& m,
                                      const std::int32_t* first, const std::int32_t* far,
                                      const std::int32_t* last)
 {
     smallest_keys& candidates = c.keys;
     const int k = candidates.wanted;
+    smallest_keys chosen;
     start_keys(chosen, k, candidate_key(largest, 0));  // (3)
     for (std::ptrdiff_t j = 0; j < m.count; ++j)
         take_key(chosen, candidate_key(m.minimum[j], j));
@@ -718,10 +723,8 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
     start_keys(c.keys, passes, 0);
     const std::int64_t bound =
         guess.bound != group_guess::none ? guess.bound : sampled_bound(far, last, passes);
-    if (!collect_in_one_read(c, m, first, far, last, bound)) {
-        smallest_keys chosen;
-        collect_from_superblocks(c, chosen, m, first, far, last);
-    }
+    if (!collect_in_one_read(c, m, first, far, last, bound))
+        collect_from_superblocks(c, m, first, far, last);
 
     pass_buffer b;
     fill_buffer(b, first, near, c.keys);
