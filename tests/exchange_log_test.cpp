@@ -133,6 +133,23 @@ values descending_runs(std::size_t n, std::size_t run)
     return v;
 }
 
+// Clusters of `size` values within 10 of each other, 1,000 apart but with a
+// far jump before every `period`-th, shuffled.
+values cluster_jumps(std::size_t n, std::size_t size, std::size_t period,
+                     std::mt19937& rng)
+{
+    values v(n);
+    const std::int64_t far = run_gap(n, period * size);
+    std::int64_t base = int_min;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % size == 0 && i != 0)
+            base += i / size % period == 0 ? far : 1000;
+        v[i] = static_cast<std::int32_t>(base + static_cast<std::int64_t>(rng() % 10));
+    }
+    std::shuffle(v.begin(), v.end(), rng);
+    return v;
+}
+
 const std::vector<shape>& shapes()
 {
     static const std::vector<shape> all = {
@@ -216,34 +233,15 @@ const std::vector<shape>& shapes()
         // Each cluster ends every few groups with a guess too low, and its
         // ties overflow the window that the exact path samples.
         {"long clusters with jumps, shuffled",
-         [](std::size_t n, std::mt19937& rng) {
-             values v(n);
-             const std::int64_t far = run_gap(n, 4 * 4096);
-             std::int64_t base = int_min;
-             for (std::size_t i = 0; i < n; ++i) {
-                 if (i % 4096 == 0 && i != 0)
-                     base += i / 4096 % 4 == 0 ? far : 1000;
-                 v[i] = static_cast<std::int32_t>(base +
-                                                  static_cast<std::int64_t>(rng() % 10));
-             }
-             std::shuffle(v.begin(), v.end(), rng);
-             return v;
-         }},
+         [](std::size_t n, std::mt19937& rng) { return cluster_jumps(n, 4096, 4, rng); }},
         // The exact path's sample, the first vector of each block, sees only
         // values near the largest, and its window is the last bucket.
         {"blind to the sample",
          [](std::size_t n, std::mt19937& rng) {
-             // Clusters 1,000 apart with a far jump before every third,
-             // shuffled, outside the sampled lanes.
-             values rest;
-             for (std::size_t i = 0; i < n; ++i) {
-                 if (i % 64 < 8)
-                     continue;
-                 const std::size_t cluster = rest.size() / 1024 % 60;
-                 rest.push_back(static_cast<std::int32_t>(cluster / 3 * 100000000 +
-                                                          cluster * 1000 + rng() % 10));
-             }
-             std::shuffle(rest.begin(), rest.end(), rng);
+             // Clusters with a far jump before every third, in the lanes
+             // left.
+             const std::size_t sampled = n / 64 * 8 + std::min<std::size_t>(n % 64, 8);
+             const values rest = cluster_jumps(n - sampled, 1024, 3, rng);
              values v(n);
              for (std::size_t i = 0, next = 0; i < n; ++i)
                  v[i] = i % 64 < 8 ? int_max - static_cast<std::int32_t>(rng() % 1000)
