@@ -480,13 +480,13 @@ inline bool collect_up_to(far_candidates& c, const std::uint64_t* is_chosen,
 // Otherwise counting gives the value v of the k-th smallest and how many
 // lie below it; then, in position order, those and the first of the
 // elements equal to v, which is what (value, position) order keeps.
-inline void collect_from_superblocks(far_candidates& c, const superblock_minima& m,
+inline void collect_from_superblocks(far_candidates& c, smallest_keys& chosen,
+                                     const superblock_minima& m,
                                      const std::int32_t* first, const std::int32_t* far,
                                      const std::int32_t* last)
 {
     smallest_keys& candidates = c.keys;
     const int k = candidates.wanted;
-    smallest_keys chosen;
     start_keys(chosen, k, candidate_key(largest, 0));  // (3)
     for (std::ptrdiff_t j = 0; j < m.count; ++j)
         take_key(chosen, candidate_key(m.minimum[j], j));
@@ -723,8 +723,12 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
     start_keys(c.keys, passes, 0);
     const std::int64_t bound =
         guess.bound != group_guess::none ? guess.bound : sampled_bound(far, last, passes);
-    if (!collect_in_one_read(c, m, first, far, last, bound))
-        collect_from_superblocks(c, m, first, far, last);
+    if (!collect_in_one_read(c, m, first, far, last, bound)) {
+        // The list of chosen superblocks lives in this frame, where it shares
+        // space with the pass buffer, whose life does not overlap with it.
+        smallest_keys chosen;
+        collect_from_superblocks(c, chosen, m, first, far, last);
+    }
 
     pass_buffer b;
     fill_buffer(b, first, near, c.keys);
