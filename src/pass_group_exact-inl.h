@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: MIT
+// Part of the pass-group kernel (see pass_group_kernel.h): after a wrong
+// guess, F's k smallest elements exactly, from its k smallest superblocks,
+// without another read of the far region. Relies on claims (3) to (5).
+
+// Calls visit(start, end, minimum) for each chosen superblock, in position
+// order.
+template <class Visit>
+inline void for_each_chosen(const std::uint64_t* is_chosen, const superblock_minima& m,
+                            const std::int32_t* far, const std::int32_t* last,
+                            Visit visit)
+{
+    for (std::ptrdiff_t j = 0; j < m.count; ++j) {
+        if ((is_chosen[j / 64] >> (j % 64) & 1U) == 0)
+            continue;
+        const std::int32_t* const start = far + j * m.length;
+        visit(start, last - start > m.length ? start + m.length : last, m.minimum[j]);
+    }
+}
+
+// Calls take(q) for each element q of [p, end) for which wanted(vector of
+// values) holds in its lane: vector by vector, then one by one.
+template <class Wanted, class Take>
+inline void for_each_wanted(const std::int32_t* p, const std::int32_t* end, Wanted wanted,
+                            Take take)
+{
+    for (; end - p >= lanes; p += lanes)
+        for (unsigned hits = lane_bits(wanted(load(p))); hits != 0; hits &= hits - 1)
+            take(p + __builtin_ctz(hits));
+    for (; p != end; ++p)
+        if (wanted(splat(*p))[0] != 0)
+            take(p);
+}
+
+// Counts of values by bucket, with the counts of a run of equal buckets
+// kept in a register: equal values come in runs, and counting them in
+// memory would make each increment wait on the one before.
+struct value_counts : value_buckets {
+    std::uint32_t count[1U << bucket_bits];
+    std::uint32_t run_bucket = 0;
+    std::uint32_t run = 0;
+
+    explicit value_counts(std::int32_t from, std::int32_t to) : value_buckets(from, to)
+    {
+        std::fill(count, count + buckets, 0U);
+    }
+    void add(std::int32_t v)
+    {
+        const std::uint32_t b = bucket_of(v);
+        if (b != run_bucket) {
+            flush();
+            run_bucket = b;
+        }
+        ++run;
+    }
+    void flush()
+    {
+        if (run != 0)
+            count[run_bucket] += run;
+        run = 0;
+    }
+};
+
+// One read of the chosen superblocks: how many values lie below c.low, by
+// whole vectors, and the counts of those in [c.low, c.high], one by one.
+// A superblock whose minimum is above c.high holds neither.
+inline std::int64_t count_values(value_counts& c, const std::uint64_t* is_chosen,
+                                 const superblock_minima& m, const std::int32_t* far,
+                                 const std::int32_t* last)
+{
+    std::int64_t below = 0;
+    const vec lo = splat(c.low);
+    const vec hi = splat(c.high);
+    for_each_chosen(
+        is_chosen, m, far, last,
+        [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
+            if (minimum > c.high)
+                return;
+            for (; end - p >= lanes; p += lanes) {
+                const vec v = load(p);
+                below += __builtin_popcount(lane_bits(v < lo));
+                for (unsigned hits = lane_bits((v >= lo) & (v <= hi)); hits != 0;
+                     hits &= hits - 1)
+                    c.add(p[__builtin_ctz(hits)]);
+            }
+            for (; p != end; ++p) {
+                below += *p < c.low ? 1 : 0;
+                if (*p >= c.low && *p <= c.high)
+                    c.add(*p);
+            }
+        });
+    c.flush();
+    return below;
+}
+
+// A window of values that likely holds the k-th smallest of the chosen
+// superblocks, from one vector in eight of them: from about the k/2-th to
+// about the 2k-th. Only a guess; the exact reads check it.
+inline std::pair<std::int32_t, std::int32_t>
+sampled_window(const std::uint64_t* is_chosen, const superblock_minima& m,
+               const std::int32_t* far, const std::int32_t* last, int k, std::int32_t low,
+               std::int32_t high)
+{
+    constexpr std::ptrdiff_t stride = 8 * lanes;
+    value_counts c(low, high);
+    const vec lo = splat(low);
+    const vec hi = splat(high);
+    for_each_chosen(
+        is_chosen, m, far, last,
+        [&](const std::int32_t* p, const std::int32_t* end, std::int32_t /*minimum*/) {
+            for (; end - p >= stride; p += stride) {
+                const vec v = load(p);
+                for (unsigned hits = lane_bits((v >= lo) & (v <= hi)); hits != 0;
+                     hits &= hits - 1)
+                    c.add(p[__builtin_ctz(hits)]);
+            }
+        });
+    c.flush();
+    std::uint32_t from = 0;
+    std::uint64_t seen = 0;
+    for (; from + 1 < c.buckets && 8 * (seen + c.count[from]) < std::uint64_t(k) / 2;
+         ++from)
+        seen += c.count[from];
+    std::uint32_t to = from;
+    for (; to + 1 < c.buckets && 8 * (seen + c.count[to]) < 2 * std::uint64_t(k); ++to)
+        seen += c.count[to];
+    return {c.bucket_low(from), c.bucket_high(to)};
+}
+
+// The value of the k-th smallest element of the chosen superblocks, which
+// lies in [low, high], and how many lie below it; or the largest value and
+// how many there are, when there are fewer than k. From the sampled
+// window, each read narrows the window a thousandfold, or moves it to the side
+// where the k-th lies, so a few reads whatever the values and their order,
+// and nothing is collected.
+inline std::pair<std::int32_t, int>
+kth_smallest_value(const std::uint64_t* is_chosen, const superblock_minima& m,
+                   const std::int32_t* far, const std::int32_t* last, int k,
+                   std::int32_t low, std::int32_t high,
+                   std::pair<std::int32_t, std::int32_t> window)
+{
+    auto [from, to] = window;
+    for (;;) {
+        value_counts c(from, to);
+        std::int64_t below = count_values(c, is_chosen, m, far, last);
+        if (below >= k) {  // below the window
+            to = from - 1;
+            from = low;
+            continue;
+        }
+        std::uint32_t b = 0;
+        for (; b < c.buckets && below + c.count[b] < k; ++b)
+            below += c.count[b];
+        if (b == c.buckets) {  // above it
+            if (to == high)
+                return {largest, static_cast<int>(below)};  // fewer than k
+            from = to + 1;
+            to = high;
+            continue;
+        }
+        if (c.shift == 0)
+            return {c.bucket_low(b), static_cast<int>(below)};
+        from = c.bucket_low(b);
+        to = c.bucket_high(b);
+    }
+}
+
+// The quick way to F's k smallest after a wrong guess, which works when
+// the sampled window was about right: the chosen superblocks are read as F
+// was, with the bound just above `top` (4). Returns false, and leaves
+// nothing taken, when fewer than k lie at or below `top` or the bound fell
+// too slowly.
+inline bool collect_up_to(far_candidates& c, const std::uint64_t* is_chosen,
+                          const superblock_minima& m, const std::int32_t* first,
+                          const std::int32_t* far, const std::int32_t* last,
+                          std::int32_t top)
+{
+    start_collection(c, candidate_key(top + 1, 0));  // top is below the largest value
+    for_each_chosen(
+        is_chosen, m, far, last,
+        [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
+            if (minimum >= bound_value(c))
+                return;
+            for (; end - p >= block; p += block)
+                if (any_lane(block_minimum(p) < splat(bound_value(c))))
+                    collect_block(c, first, p);
+            for (; p != end; ++p)
+                if (*p < bound_value(c))
+                    collect_one(c, first, p);
+        });
+    if (c.found > c.budget || c.found < c.keys.wanted) {
+        c.keys.count = 0;
+        return false;
+    }
+    if (c.keys.count > c.keys.wanted)
+        cut_to_smallest(c.keys);
+    return true;
+}
+
+// After a wrong guess: F's k smallest elements exactly, from its k smallest
+// superblocks (5). Most often a sampled window of values is right, and
+// collecting up to its top gives them, in position order for the slots.
+// Otherwise counting gives the value v of the k-th smallest and how many
+// lie below it; then, in position order, those and the first of the
+// elements equal to v, which is what (value, position) order keeps.
+inline void collect_from_superblocks(far_candidates& c, smallest_keys& chosen,
+                                     const superblock_minima& m,
+                                     const std::int32_t* first, const std::int32_t* far,
+                                     const std::int32_t* last)
+{
+    smallest_keys& candidates = c.keys;
+    const int k = candidates.wanted;
+    start_keys(chosen, k, candidate_key(largest, 0));  // (3)
+    for (std::ptrdiff_t j = 0; j < m.count; ++j)
+        take_key(chosen, candidate_key(m.minimum[j], j));
+    if (chosen.count > k)
+        cut_to_smallest(chosen);
+    candidates.count = 0;
+    if (chosen.count == 0)
+        return;  // (3): every far element holds the largest value
+
+    std::uint64_t is_chosen[superblock_capacity / 64] = {};
+    std::int32_t low = largest;
+    std::int32_t high = std::numeric_limits<std::int32_t>::min();
+    for (int i = 0; i < chosen.count; ++i) {
+        const std::ptrdiff_t j = key_offset(chosen.key[i]);
+        is_chosen[j / 64] |= std::uint64_t{1} << (j % 64);
+        low = std::min(low, key_value(chosen.key[i]));
+        high = std::max(high, key_value(chosen.key[i]));
+    }
+    // With k superblocks chosen, each holds a value no larger than the
+    // largest of their minima, so the k-th smallest value is no larger
+    // either; with fewer, any value but the largest may be needed (3).
+    if (chosen.count < k)
+        high = largest - 1;
+    const auto window = sampled_window(is_chosen, m, far, last, k, low, high);
+    if (collect_up_to(c, is_chosen, m, first, far, last, window.second))
+        return;
+
+    const std::pair<std::int32_t, int> kth_and_below =
+        kth_smallest_value(is_chosen, m, far, last, k, low, high, window);
+    const std::int32_t kth = kth_and_below.first;
+    const int below = kth_and_below.second;
+    int ties = kth == largest ? 0 : k - below;
+    for_each_chosen(
+        is_chosen, m, far, last,
+        [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
+            if (minimum > kth)
+                return;
+            for_each_wanted(
+                p, end,
+                [&](vec v) { return ties > 0 ? v <= splat(kth) : v < splat(kth); },
+                [&](const std::int32_t* q) {
+                    if (*q < kth || (*q == kth && ties-- > 0))
+                        candidates.key[candidates.count++] = candidate_key(*q, q - first);
+                });
+        });
+    SELSORT_CHECK(candidates.count <= k);
+}

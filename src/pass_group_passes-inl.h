@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+// Part of the pass-group kernel (see pass_group_kernel.h): the k passes of
+// a group, run on the near elements and the candidates alone. Those that can
+// be placed are put in value order once; a pass then takes the next of them
+// and follows the one element it displaces. Relies on claims (2), (3) and
+// (6) to (8).
+
+// A slot for each near element and each candidate, numbered in position
+// order: the near elements first, then the candidates as collected.
+constexpr std::ptrdiff_t slot_capacity = near_capacity + candidate_capacity;
+using slot_number = std::uint16_t;
+static_assert(slot_capacity <= 65536, "a slot number fits in 16 bits");
+
+// The radix sort's digits: at most three, of at most 11 bits, so that its
+// counts stay in the L1 cache.
+constexpr int max_digit_bits = 11;
+constexpr int max_digits = (32 + max_digit_bits - 1) / max_digit_bits;
+
+struct pass_slots {
+    std::int32_t value[slot_capacity];
+    std::int32_t position[slot_capacity];  // from `first`, as the passes move it
+    slot_number order[slot_capacity];      // the placeable slots, by value
+    slot_number spare[slot_capacity];      // the radix sort's other half
+    slot_number at[near_capacity];         // the slot at each near position
+    std::uint32_t digit_count[max_digits][1U << max_digit_bits];
+};
+
+// Fills the slots, and lists in `order`, in slot order, those that can be
+// placed (8): with at least k candidates, the near elements no larger than
+// the largest of them, and the candidates; otherwise every slot. Candidates
+// never hold the largest value (3). Returns how many are listed.
+inline int fill_slots(pass_slots& s, const std::int32_t* first, std::ptrdiff_t near,
+                      const smallest_keys& candidates)
+{
+    SELSORT_CHECK(near <= near_capacity && candidates.count <= candidate_capacity);
+    std::int32_t top = candidates.count >= candidates.wanted
+                           ? std::numeric_limits<std::int32_t>::min()
+                           : largest;
+    for (int i = 0; i < candidates.count; ++i) {
+        const std::ptrdiff_t slot = near + i;
+        s.value[slot] = key_value(candidates.key[i]);
+        s.position[slot] = static_cast<std::int32_t>(key_offset(candidates.key[i]));
+        top = std::max(top, s.value[slot]);
+    }
+    int listed = 0;
+    for (std::ptrdiff_t i = 0; i < near; ++i) {
+        s.value[i] = first[i];
+        s.position[i] = static_cast<std::int32_t>(i);
+        s.at[i] = static_cast<slot_number>(i);
+        s.order[listed] = static_cast<slot_number>(i);
+        listed += first[i] <= top ? 1 : 0;
+    }
+    for (int i = 0; i < candidates.count; ++i)
+        s.order[listed++] = static_cast<slot_number>(near + i);
+    return listed;
+}
+
+// Sorts order[0, count) by value, least significant digit first, with as
+// few digits as the spread of the values needs. Each round is stable, so
+// slots of equal value stay in slot order, which is position order.
+inline void sort_by_value(pass_slots& s, int count)
+{
+    std::int32_t low = largest;
+    std::int32_t high = std::numeric_limits<std::int32_t>::min();
+    for (int i = 0; i < count; ++i) {
+        low = std::min(low, s.value[s.order[i]]);
+        high = std::max(high, s.value[s.order[i]]);
+    }
+    const std::uint32_t spread =
+        static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
+    if (high <= low)
+        return;  // no two values differ
+    const int bits = 32 - __builtin_clz(spread);
+    const int digits = (bits + max_digit_bits - 1) / max_digit_bits;
+    const int width = (bits + digits - 1) / digits;
+    const std::uint32_t mask = (1U << width) - 1;
+    const auto digits_of = [&s, low](slot_number slot) {
+        return static_cast<std::uint32_t>(s.value[slot]) -
+               static_cast<std::uint32_t>(low);
+    };
+
+    for (int d = 0; d < digits; ++d)
+        std::fill(s.digit_count[d], s.digit_count[d] + mask + 1, 0U);
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t x = digits_of(s.order[i]);
+        for (int d = 0; d < digits; ++d)
+            ++s.digit_count[d][x >> (d * width) & mask];
+    }
+    slot_number* from = s.order;
+    slot_number* to = s.spare;
+    for (int d = 0; d < digits; ++d) {
+        std::uint32_t* const start = s.digit_count[d];
+        std::uint32_t sum = 0;
+        for (std::uint32_t b = 0; b <= mask; ++b) {
+            const std::uint32_t here = start[b];
+            start[b] = sum;
+            sum += here;
+        }
+        for (int i = 0; i < count; ++i) {
+            const slot_number slot = from[i];
+            to[start[digits_of(slot) >> (d * width) & mask]++] = slot;
+        }
+        std::swap(from, to);
+    }
+    if (from != s.order)
+        std::copy_n(from, count, s.order);
+}
+
+// Puts the run of equal values that starts at order[i] in the order of the
+// positions its elements hold now (7), and returns where it ends. Only the
+// displacements of earlier passes can have put a run out of that order.
+inline int start_run(pass_slots& s, int i, int count)
+{
+    const std::int32_t v = s.value[s.order[i]];
+    int end = i + 1;
+    bool in_order = true;
+    for (; end < count && s.value[s.order[end]] == v; ++end)
+        in_order = in_order && s.position[s.order[end - 1]] < s.position[s.order[end]];
+    if (!in_order)
+        std::sort(s.order + i, s.order + end, [&s](slot_number a, slot_number b) {
+            return s.position[a] < s.position[b];
+        });
+    return end;
+}
+
+// The k passes, each on the next slot in value order (2). Returns the first
+// and the last value placed.
+inline std::pair<std::int32_t, std::int32_t> run_passes(pass_slots& s, int count,
+                                                        int passes, std::ptrdiff_t near,
+                                                        std::ptrdiff_t* minima)
+{
+    SELSORT_CHECK(count >= passes);
+    int run_end = 0;
+    for (int t = 0; t < passes; ++t) {
+        if (t == run_end)
+            run_end = start_run(s, t, count);
+        const std::int32_t from = s.position[s.order[t]];
+        SELSORT_CHECK(from >= t);
+        minima[t] = from;
+        // (6): the pass's own element moves to where the placed one stood,
+        // which is a near position or one no pass of the group comes to.
+        const slot_number displaced = s.at[t];
+        s.position[displaced] = from;
+        s.at[from < near ? from : t] = displaced;
+    }
+    return {s.value[s.order[0]], s.value[s.order[passes - 1]]};
+}
