@@ -107,19 +107,41 @@ inline void sort_by_value(pass_slots& s, int count)
 }
 
 // Puts the run of equal values that starts at order[i] in the order of the
-// positions its elements hold now (7), and returns where it ends. Only the
-// displacements of earlier passes can have put a run out of that order.
-inline int start_run(pass_slots& s, int i, int count)
+// positions its elements hold now (7), as far as the group's `passes` go,
+// and returns where the run ends. Candidates never move (6), so those of
+// the run follow in position order the near elements, which come first in
+// slot order and may have moved: only they are sorted, and the two merged.
+inline int start_run(pass_slots& s, int i, int count, int passes, std::ptrdiff_t near)
 {
     const std::int32_t v = s.value[s.order[i]];
     int end = i + 1;
+    for (; end < count && s.value[s.order[end]] == v; ++end) {
+    }
+    int candidates = i;  // where the run's candidates start
     bool in_order = true;
-    for (; end < count && s.value[s.order[end]] == v; ++end)
-        in_order = in_order && s.position[s.order[end - 1]] < s.position[s.order[end]];
+    for (; candidates < end && s.order[candidates] < near; ++candidates)
+        in_order = in_order && (candidates == i || s.position[s.order[candidates - 1]] <
+                                                       s.position[s.order[candidates]]);
+    if (in_order &&
+        (candidates == i || candidates == end ||
+         s.position[s.order[candidates - 1]] < s.position[s.order[candidates]]))
+        return end;
+    const auto by_position = [&s](slot_number a, slot_number b) {
+        return s.position[a] < s.position[b];
+    };
     if (!in_order)
-        std::sort(s.order + i, s.order + end, [&s](slot_number a, slot_number b) {
-            return s.position[a] < s.position[b];
-        });
+        std::sort(s.order + i, s.order + candidates, by_position);
+    // Merged into the spare slots, only as far as the group's passes need.
+    const int wanted = std::min(end, passes);
+    const slot_number* a = s.order + i;
+    const slot_number* const a_end = s.order + candidates;
+    const slot_number* b = a_end;
+    const slot_number* const b_end = s.order + end;
+    for (int out = i; out < wanted; ++out) {
+        const bool from_a = b == b_end || (a != a_end && by_position(*a, *b));
+        s.spare[out] = from_a ? *a++ : *b++;
+    }
+    std::copy(s.spare + i, s.spare + wanted, s.order + i);
     return end;
 }
 
@@ -133,7 +155,7 @@ inline std::pair<std::int32_t, std::int32_t> run_passes(pass_slots& s, int count
     int run_end = 0;
     for (int t = 0; t < passes; ++t) {
         if (t == run_end)
-            run_end = start_run(s, t, count);
+            run_end = start_run(s, t, count, passes, near);
         const std::int32_t from = s.position[s.order[t]];
         SELSORT_CHECK(from >= t);
         minima[t] = from;
