@@ -243,10 +243,11 @@ void register_all()
     // and changes their size, where a group's fixed cost weighs most; they
     // move with the thresholds.
     constexpr auto g = static_cast<int>(grouped_length);
+    constexpr auto m = static_cast<int>(medium_group_length);
     constexpr auto l = static_cast<int>(large_group_length);
     for (const contender& who : {fast, single_pass})
         for (const pattern& p : patterns)
-            add(who, "_switch", p, {g - 300, g, g + 64, l - 1, l, l + 1000, 5000})
+            add(who, "_switch", p, {g - 1, g, g + 64, m - 1, m, l - 1, l, l + 1000, 5000})
                 ->Unit(benchmark::kMicrosecond);
     constexpr auto h = static_cast<int>(huge_group_length);
     for (const pattern& p : patterns)

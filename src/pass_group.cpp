@@ -105,24 +105,15 @@ SELSORT_END_AVX2
 
 #endif  // SELSORT_HAVE_AVX2
 
-const std::vector<group_kernel_entry>& group_kernels()
+const std::vector<implementation<group_kernel>>& group_kernels()
 {
-    // With 16-byte vectors the buffer of a 4,096-pass group has four times as
-    // many vectors at its top level: 541 ms against 398 ms for groups of
-    // 1,024 at n = 1,000,000, measured.
-    static const std::vector<group_kernel_entry> table = {
+    static const std::vector<implementation<group_kernel>> table = {
 #if SELSORT_HAVE_AVX2
-        {{"avx2", find_group_minima_avx2, cpu_has_avx2}, huge_group_passes},
+        {"avx2", find_group_minima_avx2, cpu_has_avx2},
 #endif
-        {{"portable", find_group_minima_portable, cpu_has_baseline}, large_group_passes},
+        {"portable", find_group_minima_portable, cpu_has_baseline},
     };
     return table;
-}
-
-int largest_group_this_cpu()
-{
-    static const int most = fastest_supported(group_kernels()).most_passes;
-    return most;
 }
 
 void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,

@@ -25,16 +25,19 @@ constexpr std::ptrdiff_t min_grouped_length(int passes)
 }
 
 // Group sizes and the suffix lengths from which they are used, chosen by
-// measurement (see the README). Below grouped_length the suffix sits in the
-// L1 cache and a read per pass is cheap. A group of large_group_passes wins
-// as soon as a suffix can hold one, while it sits in the L2 cache; past
-// huge_group_length (1 MiB) a read costs enough to serve four times as many.
-constexpr std::ptrdiff_t grouped_length = 1536;
+// measurement (see doc/performance.md). A group costs a read of its suffix
+// and a sort of its candidates, and its passes a few loads and stores each,
+// so a group pays as soon as a suffix can hold one, and larger groups as
+// soon as their reads outweigh the sort: from 16,384 elements (64 KiB) on,
+// the largest.
 constexpr int small_group_passes = 64;
+constexpr std::ptrdiff_t grouped_length = min_grouped_length(small_group_passes);
+constexpr int medium_group_passes = 256;
+constexpr std::ptrdiff_t medium_group_length = min_grouped_length(medium_group_passes);
 constexpr int large_group_passes = 1024;
 constexpr std::ptrdiff_t large_group_length = min_grouped_length(large_group_passes);
 constexpr int huge_group_passes = 4096;
-constexpr std::ptrdiff_t huge_group_length = 262144;
+constexpr std::ptrdiff_t huge_group_length = 16384;
 
 // The most passes one read can serve.
 constexpr int max_group_passes = huge_group_passes;
@@ -68,19 +71,8 @@ void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
                             int passes, group_guess& guess, std::ptrdiff_t* minima);
 #endif
 
-// A kernel with the largest group the sort gives it: every kernel takes any
-// group up to max_group_passes, but the buffer of 16-byte vectors loses past
-// large_group_passes (measured with SSE2; NEON, with the same buffer, is
-// given the same).
-struct group_kernel_entry : implementation<group_kernel> {
-    int most_passes;
-};
-
 // Every kernel built, fastest first.
-const std::vector<group_kernel_entry>& group_kernels();
-
-// The largest group that the kernel the CPU runs is given.
-int largest_group_this_cpu();
+const std::vector<implementation<group_kernel>>& group_kernels();
 
 // The fastest kernel the running CPU supports, chosen on first use.
 void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,

@@ -6,12 +6,12 @@
 
 int passes_per_read(std::ptrdiff_t length)
 {
-#if SELSORT_HAVE_PASS_GROUPS
     if (length >= huge_group_length)
-        return largest_group_this_cpu();
-#endif
+        return huge_group_passes;
     if (length >= large_group_length)
         return large_group_passes;
+    if (length >= medium_group_length)
+        return medium_group_passes;
     return length >= grouped_length ? small_group_passes : 0;
 }
 

@@ -85,7 +85,7 @@ TEST(ExchangeLog, SortMakesTheTextbookExchanges)
     for (std::size_t n = 1; n <= 300; ++n)
         sizes.push_back(n);
     for (const std::ptrdiff_t threshold :
-         {grouped_length, large_group_length, huge_group_length})
+         {grouped_length, medium_group_length, large_group_length, huge_group_length})
         for (const std::ptrdiff_t n : {threshold - 1, threshold, threshold + 1})
             sizes.push_back(static_cast<std::size_t>(n));
     for (const std::size_t n : {1600, 1663, 3001})
