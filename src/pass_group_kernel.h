@@ -125,6 +125,18 @@ inline std::ptrdiff_t key_offset(std::uint64_t key)
 // The passes.
 #include "pass_group_passes-inl.h"
 
+// The superblocks and the chosen ones among them are done with before the
+// passes begin, so the slots take their space: the frame is the larger of
+// the two, not their sum.
+struct read_scratch {
+    superblock_minima minima;
+    smallest_keys chosen;
+};
+union group_scratch {
+    read_scratch read;
+    pass_slots slots;
+};
+
 inline void find_group_minima_with(const std::int32_t* first, const std::int32_t* last,
                                    int passes, group_guess& guess, std::ptrdiff_t* minima)
 {
@@ -140,21 +152,17 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
 
     far_candidates c;
     start_keys(c.keys, passes, 0);
+    group_scratch scratch;
     {
-        // The superblocks, and the chosen ones among them, are done with
-        // before the passes begin: their space in this frame serves the
-        // slots.
-        superblock_minima m;
+        read_scratch& r = *new (&scratch.read) read_scratch;
         const std::int64_t bound = guess.bound != group_guess::none
                                        ? guess.bound
                                        : sampled_bound(far, last, passes);
-        if (!collect_in_one_read(c, m, first, far, last, bound)) {
-            smallest_keys chosen;
-            collect_from_superblocks(c, chosen, m, first, far, last);
-        }
+        if (!collect_in_one_read(c, r.minima, first, far, last, bound))
+            collect_from_superblocks(c, r.chosen, r.minima, first, far, last);
     }
 
-    pass_slots s;
+    pass_slots& s = *new (&scratch.slots) pass_slots;
     const int placeable = fill_slots(s, first, near, c.keys);
     sort_by_value(s, placeable);
     const auto placed = run_passes(s, placeable, passes, near, minima);
