@@ -5,6 +5,7 @@
 #if SELSORT_HAVE_PASS_GROUPS
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -105,31 +106,38 @@ SELSORT_END_AVX2
 
 #endif  // SELSORT_HAVE_AVX2
 
-const std::vector<group_kernel_entry>& group_kernels()
-{
-    // With 16-byte vectors the buffer of a 4,096-pass group has four times as
-    // many vectors at its top level: 541 ms against 398 ms for groups of
-    // 1,024 at n = 1,000,000, measured.
-    static const std::vector<group_kernel_entry> table = {
+namespace {
+
+// With 16-byte vectors the buffer of a 4,096-pass group has four times as
+// many vectors at its top level: 541 ms against 398 ms for groups of 1,024
+// at n = 1,000,000, measured.
+constexpr group_kernel_entry kernel_table[] = {
 #if SELSORT_HAVE_AVX2
-        {{"avx2", find_group_minima_avx2, cpu_has_avx2}, huge_group_passes},
+    {{"avx2", find_group_minima_avx2, cpu_has_avx2}, huge_group_passes},
 #endif
-        {{"portable", find_group_minima_portable, cpu_has_baseline}, large_group_passes},
-    };
-    return table;
+    {{"portable", find_group_minima_portable, cpu_has_baseline}, large_group_passes},
+};
+
+}  // namespace
+
+implementation_table<group_kernel_entry> group_kernels()
+{
+    return table_of(kernel_table);
 }
 
 int largest_group_this_cpu()
 {
-    static const int most = fastest_supported(group_kernels()).most_passes;
-    return most;
+    static std::atomic<int> most{0};
+    return kept_choice(most, group_kernels(), &group_kernel_entry::most_passes);
 }
 
 void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
                        group_guess& guess, std::ptrdiff_t* minima)
 {
-    static const group_kernel fastest = fastest_supported(group_kernels()).run;
-    fastest(first, last, passes, guess, minima);
+    static std::atomic<group_kernel> fastest{nullptr};
+    const group_kernel kernel =
+        kept_choice(fastest, group_kernels(), &group_kernel_entry::run);
+    kernel(first, last, passes, guess, minima);
 }
 
 #endif  // SELSORT_HAVE_PASS_GROUPS

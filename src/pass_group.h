@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "dispatch.h"
 #include "simd_target.h"
@@ -77,7 +76,7 @@ struct group_kernel_entry : implementation<group_kernel> {
 };
 
 // Every kernel built, fastest first.
-const std::vector<group_kernel_entry>& group_kernels();
+implementation_table<group_kernel_entry> group_kernels();
 
 // The largest group that the kernel the CPU runs is given.
 int largest_group_this_cpu();
