@@ -61,6 +61,13 @@ void find_group_minima_portable(const std::int32_t* first, const std::int32_t* l
     portable::find_group_minima_at_capacity(first, last, passes, guess, minima);
 }
 
+void find_group_minima_tiny_portable(const std::int32_t* first, const std::int32_t* last,
+                                     int passes, group_guess& guess,
+                                     std::ptrdiff_t* minima)
+{
+    portable::tiny::find_group_minima_with(first, last, passes, guess, minima);
+}
+
 #if SELSORT_HAVE_AVX2
 
 // The same kernel with 32-byte vectors; it is only called once the CPU is
@@ -102,6 +109,12 @@ void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
     avx2::find_group_minima_at_capacity(first, last, passes, guess, minima);
 }
 
+void find_group_minima_tiny_avx2(const std::int32_t* first, const std::int32_t* last,
+                                 int passes, group_guess& guess, std::ptrdiff_t* minima)
+{
+    avx2::tiny::find_group_minima_with(first, last, passes, guess, minima);
+}
+
 SELSORT_END_AVX2
 
 #endif  // SELSORT_HAVE_AVX2
@@ -118,11 +131,23 @@ constexpr group_kernel_entry kernel_table[] = {
     {{"portable", find_group_minima_portable, cpu_has_baseline}, large_group_passes},
 };
 
+constexpr group_kernel_entry tiny_kernel_table[] = {
+#if SELSORT_HAVE_AVX2
+    {{"avx2", find_group_minima_tiny_avx2, cpu_has_avx2}, tiny_group_passes},
+#endif
+    {{"portable", find_group_minima_tiny_portable, cpu_has_baseline}, tiny_group_passes},
+};
+
 }  // namespace
 
 implementation_table<group_kernel_entry> group_kernels()
 {
     return table_of(kernel_table);
+}
+
+implementation_table<group_kernel_entry> tiny_group_kernels()
+{
+    return table_of(tiny_kernel_table);
 }
 
 int largest_group_this_cpu()
