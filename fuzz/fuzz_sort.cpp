@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Turns arbitrary bytes into an array and checks that the sort makes
 // exactly the textbook loop's exchanges on it: the sort as the program runs
-// it, and each group kernel with a group size taken from the input, so that
-// short arrays reach the kernels too.
+// it, and each group kernel, at the sort's capacities and at the tiny one,
+// with a group size taken from the input, so that short arrays reach every
+// path of the kernels too.
 //
 // Byte 0 picks how the rest becomes values: four bytes to a value over the
 // full range, or one byte to a value from a small set rich in ties and
@@ -98,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int passes = (data[1] << 8 | data[2]) % most + 1;
         for (const auto& kernel : group_kernels_this_cpu_runs())
             check(grouped_exchanges(input, passes, kernel.second) == expected);
+        // The kernels at the tiny capacity, where these lengths reach every
+        // path: superblocks of several blocks, cuts, budgets exceeded.
+        const int tiny_passes = passes % std::min(tiny_group_passes, most) + 1;
+        for (const auto& kernel : group_kernels_this_cpu_runs(tiny_group_kernels()))
+            check(grouped_exchanges(input, tiny_passes, kernel.second) == expected);
     }
 #endif
     return 0;

@@ -4,6 +4,7 @@
 #include "min_scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <limits>
 
@@ -149,19 +150,24 @@ SELSORT_END_AVX2
 
 #endif  // SELSORT_HAVE_AVX2
 
-const std::vector<implementation<min_scan>>& min_scans()
-{
-    static const std::vector<implementation<min_scan>> table = {
+namespace {
+
+constexpr implementation<min_scan> scan_table[] = {
 #if SELSORT_HAVE_AVX2
-        {"avx2", find_first_minimum_avx2, cpu_has_avx2},
+    {"avx2", find_first_minimum_avx2, cpu_has_avx2},
 #endif
-        {"portable", find_first_minimum_portable, cpu_has_baseline},
-    };
-    return table;
+    {"portable", find_first_minimum_portable, cpu_has_baseline},
+};
+
+}  // namespace
+
+implementation_table<implementation<min_scan>> min_scans()
+{
+    return table_of(scan_table);
 }
 
 std::int32_t* find_first_minimum_long(std::int32_t* first, std::int32_t* last)
 {
-    static const min_scan fastest = fastest_supported(min_scans()).run;
-    return fastest(first, last);
+    static std::atomic<min_scan> fastest{nullptr};
+    return kept_choice(fastest, min_scans(), &implementation<min_scan>::run)(first, last);
 }

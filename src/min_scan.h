@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "dispatch.h"
 #include "simd_target.h"
@@ -45,7 +44,7 @@ std::int32_t* find_first_minimum_avx2(std::int32_t* first, std::int32_t* last);
 #endif
 
 // Every block scan built, fastest first.
-const std::vector<implementation<min_scan>>& min_scans();
+implementation_table<implementation<min_scan>> min_scans();
 
 // Calls the fastest scan; chooses it on first use.
 std::int32_t* find_first_minimum_long(std::int32_t* first, std::int32_t* last);

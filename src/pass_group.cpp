@@ -5,6 +5,7 @@
 #if SELSORT_HAVE_PASS_GROUPS
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -61,6 +62,13 @@ void find_group_minima_portable(const std::int32_t* first, const std::int32_t* l
     portable::find_group_minima_at_capacity(first, last, passes, guess, minima);
 }
 
+void find_group_minima_tiny_portable(const std::int32_t* first, const std::int32_t* last,
+                                     int passes, group_guess& guess,
+                                     std::ptrdiff_t* minima)
+{
+    portable::tiny::find_group_minima_with(first, last, passes, guess, minima);
+}
+
 #if SELSORT_HAVE_AVX2
 
 // The same kernel with 32-byte vectors; it is only called once the CPU is
@@ -102,26 +110,51 @@ void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
     avx2::find_group_minima_at_capacity(first, last, passes, guess, minima);
 }
 
+void find_group_minima_tiny_avx2(const std::int32_t* first, const std::int32_t* last,
+                                 int passes, group_guess& guess, std::ptrdiff_t* minima)
+{
+    avx2::tiny::find_group_minima_with(first, last, passes, guess, minima);
+}
+
 SELSORT_END_AVX2
 
 #endif  // SELSORT_HAVE_AVX2
 
-const std::vector<implementation<group_kernel>>& group_kernels()
-{
-    static const std::vector<implementation<group_kernel>> table = {
+namespace {
+
+constexpr implementation<group_kernel> kernel_table[] = {
 #if SELSORT_HAVE_AVX2
-        {"avx2", find_group_minima_avx2, cpu_has_avx2},
+    {"avx2", find_group_minima_avx2, cpu_has_avx2},
 #endif
-        {"portable", find_group_minima_portable, cpu_has_baseline},
-    };
-    return table;
+    {"portable", find_group_minima_portable, cpu_has_baseline},
+};
+
+constexpr implementation<group_kernel> tiny_kernel_table[] = {
+#if SELSORT_HAVE_AVX2
+    {"avx2", find_group_minima_tiny_avx2, cpu_has_avx2},
+#endif
+    {"portable", find_group_minima_tiny_portable, cpu_has_baseline},
+};
+
+}  // namespace
+
+implementation_table<implementation<group_kernel>> group_kernels()
+{
+    return table_of(kernel_table);
+}
+
+implementation_table<implementation<group_kernel>> tiny_group_kernels()
+{
+    return table_of(tiny_kernel_table);
 }
 
 void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
                        group_guess& guess, std::ptrdiff_t* minima)
 {
-    static const group_kernel fastest = fastest_supported(group_kernels()).run;
-    fastest(first, last, passes, guess, minima);
+    static std::atomic<group_kernel> fastest{nullptr};
+    const group_kernel kernel =
+        kept_choice(fastest, group_kernels(), &implementation<group_kernel>::run);
+    kernel(first, last, passes, guess, minima);
 }
 
 #endif  // SELSORT_HAVE_PASS_GROUPS

@@ -200,7 +200,7 @@ inline std::int64_t sampled_bound(const std::int32_t* far, const std::int32_t* l
                                   int passes)
 {
     constexpr int stride = 32;
-    constexpr int most_kept = 2 * kernel_max_passes / stride;
+    constexpr int most_kept = 2 * kernel_max_passes / stride + 1;
     const int kept = std::max(1, 2 * passes / stride);
     std::int32_t smallest[most_kept] = {};  // ascending
     int have = 0;

@@ -17,6 +17,19 @@
 // `first` may then be null.
 void selection_sort(std::int32_t* first, std::int32_t count);
 
+// The most stack a call of selection_sort takes, for whoever runs it on a
+// thread of its own: the frames of its deepest chain of calls, the sort, the
+// kernel of the largest groups, its exact path after a wrong guess, a cut of
+// the list there and the count within the cut. GCC 12's -fstack-usage gives
+// them as 431,040 bytes in all for the x86-64 release build (the
+// selection_sort, selection_sort_with, find_group_minima,
+// find_group_minima_avx2, huge find_group_minima_with,
+// collect_from_superblocks, cut_to_smallest, kth_smallest_of and
+// std::__introsort_loop lines of the .su files), here rounded up to whole
+// KiB; Clang 14's come to 430,984. Any sort of more than huge_group_length
+// elements may need all of it, one of fewer about 160 KiB.
+constexpr std::size_t sort_stack_bytes = std::size_t{421} * 1024;
+
 // How many passes one read of a suffix of `length` elements serves, or 0
 // when the suffix is too short for a group to pay.
 int passes_per_read(std::ptrdiff_t length);

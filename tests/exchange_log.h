@@ -60,24 +60,33 @@ inline exchange_log selection_sort_exchanges(std::vector<std::int32_t>& v)
 // The sort serving every suffix long enough with groups of `passes` passes
 // from `kernel`, whatever its own choice would be, so that a kernel is
 // tried on short arrays and with any group size.
-inline exchange_log grouped_exchanges(std::vector<std::int32_t> v, int passes,
-                                      group_kernel kernel)
+// The same on the `count` elements at `first`, for inputs laid out against
+// the kernel's blocks, which start at a 64-byte boundary.
+inline exchange_log grouped_exchanges_in_place(std::int32_t* first, std::int32_t count,
+                                               int passes, group_kernel kernel)
 {
     exchange_log log;
     const auto passes_for = [passes](std::ptrdiff_t length) {
         return length >= min_grouped_length(passes) ? passes : 0;
     };
-    selection_sort_with(v.data(), static_cast<std::int32_t>(v.size()),
-                        logging_exchange(log, v.data()), passes_for, kernel);
+    selection_sort_with(first, count, logging_exchange(log, first), passes_for, kernel);
     return log;
 }
 
-// The kernels this CPU can run, with their names, from the table the
-// sort's own dispatch walks.
-inline std::vector<std::pair<const char*, group_kernel>> group_kernels_this_cpu_runs()
+inline exchange_log grouped_exchanges(std::vector<std::int32_t> v, int passes,
+                                      group_kernel kernel)
+{
+    return grouped_exchanges_in_place(v.data(), static_cast<std::int32_t>(v.size()),
+                                      passes, kernel);
+}
+
+// The kernels this CPU can run of `table` (the sort's own by default), with
+// their names.
+inline std::vector<std::pair<const char*, group_kernel>> group_kernels_this_cpu_runs(
+    implementation_table<implementation<group_kernel>> table = group_kernels())
 {
     std::vector<std::pair<const char*, group_kernel>> kernels;
-    for (const auto& entry : group_kernels())
+    for (const auto& entry : table)
         if (entry.supported())
             kernels.emplace_back(entry.name, entry.run);
     return kernels;

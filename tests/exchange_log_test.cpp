@@ -3,6 +3,7 @@
 // every pass the first position of the smallest value, and no exchange when
 // that is the pass's own position.
 
+#include "cluster_inputs.h"
 #include "exchange_log.h"
 #include "reference_exchanges.h"
 
@@ -115,14 +116,6 @@ struct shape {
     values (*make)(std::size_t n, std::mt19937& rng);
 };
 
-// A step between runs of `run` equal values that keeps n values in range.
-std::int64_t run_gap(std::size_t n, std::size_t run)
-{
-    const auto runs = static_cast<std::int64_t>(n / run + 1);
-    return std::max<std::int64_t>(1,
-                                  std::min<std::int64_t>(1 << 20, 4000000000LL / runs));
-}
-
 values descending_runs(std::size_t n, std::size_t run)
 {
     values v(n);
@@ -133,20 +126,17 @@ values descending_runs(std::size_t n, std::size_t run)
     return v;
 }
 
-// Clusters of `size` values within 10 of each other, 1,000 apart but with a
-// far jump before every `period`-th, shuffled.
-values cluster_jumps(std::size_t n, std::size_t size, std::size_t period,
-                     std::mt19937& rng)
+// Clusters with a far jump before every third, in the lanes that the first
+// vector of each block of 64 leaves; that vector holds values near the
+// largest.
+values hidden_from_sample(std::size_t n, std::mt19937& rng, unsigned spread)
 {
+    const std::size_t sampled = n / 64 * 8 + std::min<std::size_t>(n % 64, 8);
+    const values rest = cluster_jumps(n - sampled, 1024, 3, rng, spread);
     values v(n);
-    const std::int64_t far = run_gap(n, period * size);
-    std::int64_t base = int_min;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i % size == 0 && i != 0)
-            base += i / size % period == 0 ? far : 1000;
-        v[i] = static_cast<std::int32_t>(base + static_cast<std::int64_t>(rng() % 10));
-    }
-    std::shuffle(v.begin(), v.end(), rng);
+    for (std::size_t i = 0, next = 0; i < n; ++i)
+        v[i] =
+            i % 64 < 8 ? int_max - static_cast<std::int32_t>(rng() % 1000) : rest[next++];
     return v;
 }
 
@@ -237,17 +227,11 @@ const std::vector<shape>& shapes()
         // The exact path's sample, the first vector of each block, sees only
         // values near the largest, and its window is the last bucket.
         {"blind to the sample",
-         [](std::size_t n, std::mt19937& rng) {
-             // Clusters with a far jump before every third, in the lanes
-             // left.
-             const std::size_t sampled = n / 64 * 8 + std::min<std::size_t>(n % 64, 8);
-             const values rest = cluster_jumps(n - sampled, 1024, 3, rng);
-             values v(n);
-             for (std::size_t i = 0, next = 0; i < n; ++i)
-                 v[i] = i % 64 < 8 ? int_max - static_cast<std::int32_t>(rng() % 1000)
-                                   : rest[next++];
-             return v;
-         }},
+         [](std::size_t n, std::mt19937& rng) { return hidden_from_sample(n, rng, 10); }},
+        // The same with each cluster one value: the k-th smallest is then
+        // the smallest value of the superblocks chosen, below the window.
+        {"ties blind to the sample",
+         [](std::size_t n, std::mt19937& rng) { return hidden_from_sample(n, rng, 1); }},
     };
     return all;
 }
@@ -265,14 +249,28 @@ TEST_P(LongInput, SortMakesTheTextbookExchanges)
     ASSERT_EQ(selection_sort_exchanges(v), expected) << s.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, LongInput, testing::Range<std::size_t>(0, 14),
-                         [](const testing::TestParamInfo<std::size_t>& info) {
-                             std::string name = shapes()[info.param].name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+std::string shape_name(const testing::TestParamInfo<std::size_t>& info)
+{
+    std::string name = shapes()[info.param].name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LongInput,
+                         testing::Range<std::size_t>(0, shapes().size()), shape_name);
+
+// Past 2,097,152 elements the superblocks of the 4,096-pass kernel span
+// several blocks; on clusters with far jumps its guesses fail, and the
+// groups are served from those superblocks.
+TEST(ExchangeLog, SortMakesTheTextbookExchangesOnSuperblocksOfSeveralBlocks)
+{
+    std::mt19937 rng(16);
+    values v = cluster_jumps(2300000, 4096, 3, rng);
+    const exchange_log expected = tree_exchanges(v);
+    ASSERT_EQ(selection_sort_exchanges(v), expected);
+}
 
 #if SELSORT_HAVE_PASS_GROUPS
 
@@ -317,6 +315,73 @@ TEST(ExchangeLog, EveryKernelMakesTheTextbookExchangesInLargeGroups)
                 }
             }
         }
+    }
+}
+
+class TinyKernels : public testing::TestWithParam<std::size_t> {};
+
+// The kernels at the tiny capacity, where a few thousand elements take
+// every path the sort's own capacities take only past millions: from
+// superblocks of one block to several, with a short last one, and with a
+// group of one pass, of a few, and of the most they take.
+TEST_P(TinyKernels, MakeTheTextbookExchanges)
+{
+    const shape& s = shapes()[GetParam()];
+    for (const auto& [name, kernel] : group_kernels_this_cpu_runs(tiny_group_kernels())) {
+        for (const int passes : {1, 7, tiny_group_passes}) {
+            const auto shortest = static_cast<std::size_t>(min_grouped_length(passes));
+            for (const std::size_t n :
+                 {shortest, std::size_t{3001}, std::size_t{20000}}) {
+                std::mt19937 rng(static_cast<unsigned>(n + passes));
+                const values v = s.make(n, rng);
+                ASSERT_EQ(grouped_exchanges(v, passes, kernel), reference_exchanges(v))
+                    << name << ", " << passes << " passes a group, " << s.name
+                    << ", n = " << n;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TinyKernels,
+                         testing::Range<std::size_t>(0, shapes().size()), shape_name);
+
+// The first group's read and then its quick path exceed their budgets on
+// values that fall along the far region, down to sixteen copies of the
+// smallest value in the last superblock chosen, where the exact path's
+// sample does not look. Counting then finds the window above the k-th
+// smallest and must go back down to the smallest value itself.
+TEST(ExchangeLog, TinyKernelsCountDownToTheSmallestChosenValue)
+{
+    constexpr std::int32_t sampled = 1000000;
+    constexpr std::ptrdiff_t block = 64;
+    constexpr std::ptrdiff_t near = tiny_group_passes;  // far starts aligned
+    constexpr std::ptrdiff_t chosen = tiny_group_passes;
+    constexpr std::ptrdiff_t unsampled = chosen * (block - 16);
+    const std::ptrdiff_t n = near + 40 * block;
+    values v(static_cast<std::size_t>(n), sampled + 2);
+    for (std::ptrdiff_t i = near, p = 0; i < n; ++i) {
+        const std::ptrdiff_t at = (i - near) % block;
+        const bool seen = at < 8 || (at >= 32 && at < 40);  // by the samples
+        std::int32_t& x = v[static_cast<std::size_t>(i)];
+        if (seen)
+            x = sampled;
+        else if (p >= unsampled)
+            x = 20000;
+        else
+            x = p++ < unsampled - tiny_group_passes ? static_cast<std::int32_t>(10000 - p)
+                                                    : 0;
+    }
+    const exchange_log expected = textbook_exchanges(v);
+    values storage(v.size() + 16);
+    std::int32_t* first = storage.data();
+    while (reinterpret_cast<std::uintptr_t>(first) % 64 != 0)
+        ++first;
+    for (const auto& [name, kernel] : group_kernels_this_cpu_runs(tiny_group_kernels())) {
+        std::copy(v.begin(), v.end(), first);
+        ASSERT_EQ(grouped_exchanges_in_place(first, static_cast<std::int32_t>(n),
+                                             tiny_group_passes, kernel),
+                  expected)
+            << name;
     }
 }
 

@@ -4,6 +4,8 @@
 // Each checks what a user sees: the bytes on standard output and standard
 // error, and the exit status.
 
+#include "sanitizers.h"
+
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -497,14 +499,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 bool under_sanitizer()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SELSORT_TESTS_SANITIZED)
     return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
+#else
     return false;
+#endif
 }
 
 #ifdef _WIN32

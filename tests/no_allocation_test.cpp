@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: MIT
+// The sort allocates nothing: not on its first call in the process, where it
+// chooses its kernels, and at no length, whichever group sizes run. Every
+// global allocation function is replaced here by one that counts, which is
+// why this is a program of its own.
+
+#include "sanitizers.h"
+#include "selection_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+// The sanitizers bring allocation functions of their own, which these
+// would clash with.
+#if !defined(SELSORT_TESTS_SANITIZED)
+
+namespace {
+
+void count_one()
+{
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* allocate(std::size_t size)
+{
+    count_one();
+    void* const p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* allocate_aligned(std::size_t size, std::align_val_t alignment)
+{
+    count_one();
+    const auto align = static_cast<std::size_t>(alignment);
+#ifdef _WIN32
+    void* const p = _aligned_malloc(size == 0 ? 1 : size, align);
+#else
+    void* p = nullptr;
+    if (posix_memalign(&p, std::max(align, sizeof(void*)), size == 0 ? 1 : size) != 0)
+        p = nullptr;
+#endif
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+
+void free_aligned(void* p)
+{
+#ifdef _WIN32
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
+}
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return allocate_aligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return allocate_aligned(size, alignment);
+}
+void* operator new(std::size_t size, std::align_val_t alignment,
+                   const std::nothrow_t&) noexcept
+{
+    try {
+        return allocate_aligned(size, alignment);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, std::align_val_t alignment,
+                     const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, alignment, tag);
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    free_aligned(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    free_aligned(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    free_aligned(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    free_aligned(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    free_aligned(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    free_aligned(p);
+}
+
+// On glibc the C allocation functions can be replaced too, forwarding to
+// its own, so that a call to them from any library is counted.
+#if defined(__GLIBC__)
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+
+void* malloc(std::size_t size) noexcept
+{
+    count_one();
+    return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) noexcept
+{
+    count_one();
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) noexcept
+{
+    count_one();
+    return __libc_realloc(p, size);
+}
+}
+#endif  // __GLIBC__
+
+#endif  // !SELSORT_TESTS_SANITIZED
+
+namespace {
+
+// The first call in the process reaches every group size as its suffix
+// shrinks; the others start in each range of lengths: one pass at a time,
+// groups of 64, of 1,024, and of the most the CPU's kernel takes.
+TEST(NoAllocation, SortAllocatesNothing)
+{
+#if defined(SELSORT_TESTS_SANITIZED)
+    GTEST_SKIP() << "the sanitizers' own allocation functions cannot be replaced "
+                    "to count calls";
+#endif
+    const std::int32_t lengths[] = {static_cast<std::int32_t>(huge_group_length) + 3000,
+                                    1,
+                                    31,
+                                    static_cast<std::int32_t>(grouped_length) - 1,
+                                    static_cast<std::int32_t>(grouped_length),
+                                    static_cast<std::int32_t>(large_group_length) - 1,
+                                    static_cast<std::int32_t>(large_group_length),
+                                    static_cast<std::int32_t>(huge_group_length)};
+    std::mt19937 rng(2);
+    std::vector<std::vector<std::int32_t>> inputs;
+    for (const std::int32_t n : lengths) {
+        std::vector<std::int32_t> v(static_cast<std::size_t>(n));
+        // Ties, and values that jump every 4,096 positions, so that guesses fail.
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i] = static_cast<std::int32_t>(rng() % 1000) +
+                   static_cast<std::int32_t>(i / 4096 % 3) * 1000000;
+        std::shuffle(v.begin(), v.end(), rng);
+        inputs.push_back(std::move(v));
+    }
+
+    counting.store(true);
+    for (std::vector<std::int32_t>& v : inputs)
+        selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
+    counting.store(false);
+
+    EXPECT_EQ(allocations.load(), 0);
+    for (const std::vector<std::int32_t>& v : inputs)
+        EXPECT_TRUE(std::is_sorted(v.begin(), v.end())) << "n = " << v.size();
+}
+
+}  // namespace
