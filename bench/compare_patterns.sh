@@ -37,6 +37,8 @@ for n in "${sizes[@]}"; do
             fi
         done
     done
+    # A blank line between the tables of two sizes, so that they stay two.
+    [ "$n" = "${sizes[0]}" ] || echo
     printf '| %-14s | %7s | %12s | %9s |\n' pattern n "selsort (ms)" "vs random"
     printf '|%s|%s|%s|%s|\n' ---------------- --------: -------------: ----------:
     random=$(median < "$work/random/times")
