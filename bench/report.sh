@@ -16,7 +16,7 @@
 #   --out DIR  where performance.md and the charts go (default: doc)
 #   BUILD_DIR  a release build (default: build/release); configured with the
 #              release preset when missing, and built in any case
-# A full run takes about 10 to 15 minutes on a 15-core machine.
+# A full run takes about 10 minutes on a 15-core machine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -62,15 +62,15 @@ if [ -n "$quick" ]; then
     memory_sizes=(0 10000)
     stack_sizes=(0 3000)
 else
-    pattern_args=(15 50000 100000)
-    runs_args=(9 random:10000 random:50000 few_desc:50000 desc_runs:50000
+    pattern_args=(21 50000 100000)
+    runs_args=(11 random:10000 random:50000 few_desc:50000 desc_runs:50000
                periodic_jumps:50000 long_clusters:50000 sample_blind:50000)
     runs_large_args=(5 random:100000 periodic_jumps:100000 sample_blind:100000)
     sort_args=(5 random:1000000 desc_runs:1000000 periodic_jumps:1000000
                long_clusters:1000000 sample_blind:1000000)
     sort_large_args=(3 random:4000000 desc_runs:4000000 periodic_jumps:4000000)
     sort_huge_args=(3 random:10000000)
-    bench_common=(--benchmark_repetitions=3 --benchmark_enable_random_interleaving=true)
+    bench_common=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true)
     section_min_time=(--benchmark_min_time=0.1)
     curve_filter=_curve/
     group_filter=^group/
@@ -104,8 +104,17 @@ doc=$scratch/performance.md
 started=$SECONDS
 
 progress() { printf '\n==> %s (%d s in)\n' "$*" $((SECONDS - started)) >&2; }
-say() { printf '%s\n' "$@" >> "$doc"; }
-# The command of a section, as the reader would type it.
+# Appends lines to the document, after a blank line if a command was the last.
+say() {
+    if [ -n "$command_last" ]; then
+        echo >> "$doc"
+        command_last=
+    fi
+    printf '%s\n' "$@" >> "$doc"
+}
+command_last=
+# The command of a section, as the reader would type it; the commands of one
+# section go in one block.
 say_command() {
     local word words=() prefix value
     for word in "$@"; do
@@ -116,7 +125,9 @@ say_command() {
         [[ $value =~ ^[A-Za-z0-9_./:=,+-]*$ ]] || value="'${value//\'/\'\\\'\'}'"
         words+=("$prefix$value")
     done
-    say '' "    ${words[*]}" ''
+    [ -n "$command_last" ] || say ''
+    echo "    ${words[*]}" >> "$doc"
+    command_last=1
 }
 # Runs a whole-run comparison script with its arguments, recording its
 # medians, and appends its table without the header to TABLE_FILE, or with
@@ -266,7 +277,9 @@ say '## Stack' '' \
     "The smallest stack limit (\`ulimit -s\`, KiB, found by bisection to 4 KiB) with" \
     "which selsort still completes a whole run on random input; the run without" \
     "elements is the program's own need without the sort. Groups of up to 1,024" \
-    "passes below 262,144 remaining elements, of 4,096 from there:" '' \
+    "passes below 262,144 remaining elements, of 4,096 from there (bisected by" \
+    "\`bench/report.sh\` itself, on input from \`make_input\` in \`bench/whole_run_lib.sh\`):" \
+    '' \
     "| n | smallest stack limit (KiB) |" "|---:|---:|"
 # Whether selsort completes with a stack of $1 KiB, in the current directory.
 # The inner shell waits for selsort, so that its report of a crash goes

@@ -58,6 +58,8 @@ def benchmark_results(path):
         runs = json.load(f)["benchmarks"]
     medians = [r for r in runs if r.get("aggregate_name") == "median"]
     chosen = medians if medians else [r for r in runs if r.get("run_type") != "aggregate"]
+    # In the order the cases were registered, whatever order they ran in.
+    chosen.sort(key=lambda r: (r.get("family_index", 0), r.get("per_family_instance_index", 0)))
     results = OrderedDict()
     for r in chosen:
         name = r["run_name"].removesuffix("/manual_time")
