@@ -4,7 +4,8 @@
 # patterns alternating, and gives each one's median as a ratio to random's:
 # how much slower than random input an input can make the sort.
 #
-# Usage: bench/compare_patterns.sh [BUILD_DIR] [RUNS] [N...]
+# Usage: bench/compare_patterns.sh [--medians FILE] [BUILD_DIR] [RUNS] [N...]
+#   --medians  also append every median to FILE (see whole_run_lib.sh)
 #   BUILD_DIR  a release build (default: build/release)
 #   RUNS       runs on each pattern; the median is reported (default: 9)
 #   N          sizes, each a table (default: 50000 100000)
@@ -12,6 +13,8 @@ set -euo pipefail
 # shellcheck source=whole_run_lib.sh source-path=SCRIPTDIR
 source "$(dirname "${BASH_SOURCE[0]}")/whole_run_lib.sh"
 
+take_options "$@"
+set -- "${arguments[@]}"
 build=${1:-build/release}
 runs=${2:-9}
 shift $(($# < 2 ? $# : 2))
@@ -34,11 +37,14 @@ for n in "${sizes[@]}"; do
             fi
         done
     done
+    # A blank line between the tables of two sizes, so that they stay two.
+    [ "$n" = "${sizes[0]}" ] || echo
     printf '| %-14s | %7s | %12s | %9s |\n' pattern n "selsort (ms)" "vs random"
     printf '|%s|%s|%s|%s|\n' ---------------- --------: -------------: ----------:
     random=$(median < "$work/random/times")
     for p in "${input_patterns[@]}"; do
         t=$(median < "$work/$p/times")
+        record_median patterns "$p" "$n" selsort "$t"
         awk -v p="$p" -v n="$n" -v t="$t" -v r="$random" 'BEGIN {
             printf "| %-14s | %7d | %12.1f | %9.2f |\n", p, n, t / 1000, t / r
         }'

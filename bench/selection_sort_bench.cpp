@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "pass_group.h"
 #include "selection_sort.h"
 #include "single_pass_selection_sort.h"
 #include "textbook_selection_sort.h"
@@ -202,6 +205,93 @@ void run(benchmark::State& state, sort_function sort, const pattern& p)
                                             benchmark::Counter::kInvert);
 }
 
+#if SELSORT_HAVE_PASS_GROUPS
+// Consecutive groups timed in each iteration: enough for the cluster
+// patterns, whose guess goes wrong every third or fourth group, to show it.
+constexpr int timed_groups = 12;
+
+// Groups of passes as the sort runs them, each the kernel's read of the
+// suffix and passes and the exchanges after it, on suffixes of `length` to
+// length + 11 * passes elements. A first, untimed group leaves the guess the
+// timed ones carry. Between iterations the exchanges are undone, last first,
+// so that every iteration sees the same suffixes; that is left out of the
+// time, which is taken by hand.
+void run_groups(benchmark::State& state, group_kernel kernel, const pattern& p)
+{
+    const auto passes = static_cast<int>(state.range(0));
+    const auto length = static_cast<std::int32_t>(state.range(1));
+    values v = p.make(length + timed_groups * passes);
+    std::vector<std::ptrdiff_t> minima(
+        static_cast<std::size_t>((timed_groups + 1) * passes));
+    const auto exchange_group = [&](int g) {
+        std::int32_t* const position = v.data() + g * passes;
+        const std::ptrdiff_t* const m = &minima[static_cast<std::size_t>(g * passes)];
+        for (int t = 0; t < passes; ++t)
+            if (m[t] != t)
+                std::iter_swap(position + t, position + m[t]);
+    };
+    const auto run_group = [&](int g, group_guess& guess) {
+        kernel(v.data() + g * passes, v.data() + v.size(), passes, guess,
+               &minima[static_cast<std::size_t>(g * passes)]);
+        exchange_group(g);
+    };
+    group_guess guess;
+    run_group(0, guess);
+    const group_guess carried = guess;
+    double seconds = 0;
+    for (auto _ : state) {
+        guess = carried;
+        const auto start = std::chrono::steady_clock::now();
+        for (int g = 1; g <= timed_groups; ++g)
+            run_group(g, guess);
+        const std::chrono::duration<double> took =
+            std::chrono::steady_clock::now() - start;
+        for (int g = timed_groups; g >= 1; --g) {
+            // Exchanges undone in the reverse of the order they were made.
+            std::int32_t* const position = v.data() + g * passes;
+            const std::ptrdiff_t* const m = &minima[static_cast<std::size_t>(g * passes)];
+            for (int t = passes - 1; t >= 0; --t)
+                if (m[t] != t)
+                    std::iter_swap(position + t, position + m[t]);
+        }
+        state.SetIterationTime(took.count());
+        seconds += took.count();
+    }
+    const double timed_passes =
+        static_cast<double>(state.iterations()) * timed_groups * passes;
+    state.counters["ns_per_pass"] = seconds * 1e9 / timed_passes;
+}
+
+// Every kernel the CPU runs, at the group sizes the sort gives it, from the
+// shortest suffix the sort gives that size and at a longer one.
+void register_groups()
+{
+    const struct {
+        int passes;
+        std::int64_t length;
+    } sizes[] = {{small_group_passes, grouped_length},     {small_group_passes, 10000},
+                 {large_group_passes, large_group_length}, {large_group_passes, 100000},
+                 {huge_group_passes, huge_group_length},   {huge_group_passes, 1000000}};
+    for (const group_kernel_entry& kernel : group_kernels()) {
+        if (!kernel.supported())
+            continue;
+        for (const pattern& p : patterns) {
+            const std::string name = std::string("group/") + kernel.name + "/" + p.name;
+            benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
+                name.c_str(), [run = kernel.run, &p](benchmark::State& state) {
+                    run_groups(state, run, p);
+                });
+            for (const auto& size : sizes)
+                if (size.passes <= kernel.most_passes)
+                    b->Args({size.passes, size.length});
+            b->ArgNames({"k", "length"})->UseManualTime()->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
+#else
+void register_groups() {}
+#endif
+
 struct contender {
     const char* name;
     sort_function sort;
@@ -273,6 +363,7 @@ void register_all()
         ->Unit(benchmark::kMicrosecond);
     for (const contender& who : {single_pass, textbook})
         add(who, "_curve", random, curve, false)->Unit(benchmark::kMicrosecond);
+    register_groups();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Arguments, input files, timed runs and medians of the whole-run comparisons; sourced.
+# Arguments, input files, the whole programs compared, timed runs and medians
+# of the whole-run comparisons; sourced.
 # shellcheck shell=bash
 
 # The same names as selection_sort_bench's patterns.
@@ -7,14 +8,40 @@ input_patterns=(random sorted reversed equal few extremes sawtooth organ desc_ru
                 desc_runs_long jump asc_runs few_desc periodic_jumps long_clusters
                 sample_blind)
 
-# Reads the scripts' arguments, [BUILD_DIR] [RUNS] [CASE...], into build,
-# runs and cases, for the sourcing script; RUNS defaults to DEFAULT_RUNS and
-# the cases to the array default_cases.
+# Takes the options every script accepts from its arguments, and leaves the
+# rest in the array arguments:
+#   --medians FILE  also append every median to FILE, a line each:
+#                   TABLE PATTERN N CONTENDER MICROSECONDS
+# shellcheck disable=SC2034
+take_options() {
+    medians_file=
+    while [ $# -gt 0 ]; do
+        case $1 in
+            --medians)
+                [ $# -ge 2 ] || { echo "--medians needs a file" >&2; return 1; }
+                medians_file=$(realpath "$2")
+                shift 2 ;;
+            *) break ;;
+        esac
+    done
+    arguments=("$@")
+}
+
+# Appends TABLE PATTERN N CONTENDER MICROSECONDS to the --medians file, if any.
+record_median() {
+    [ -z "$medians_file" ] || echo "$*" >> "$medians_file"
+}
+
+# Reads the scripts' arguments, [--medians FILE] [BUILD_DIR] [RUNS] [CASE...],
+# into medians_file, build, runs and cases, for the sourcing script; RUNS
+# defaults to DEFAULT_RUNS and the cases to the array default_cases.
 # Usage: read_arguments DEFAULT_RUNS "$@"
 # shellcheck disable=SC2034
 read_arguments() {
     local default_runs=$1
     shift
+    take_options "$@"
+    set -- "${arguments[@]}"
     build=${1:-build/release}
     runs=${2:-$default_runs}
     shift $(($# < 2 ? $# : 2))
@@ -136,4 +163,127 @@ timed() {
 
 median() {
     sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# The contenders of the whole-run comparisons, each run in the work directory
+# on the case's input with its output in $work/out.NAME:
+#   textbook     a textbook program: >> and << streams, the plain loop, -O2
+#   single_pass  selsort with the previous sort, one read of the suffix a pass
+#   std_sort     selsort's driver with std::sort, -O2
+#   no_sort      selsort's driver with no sort: reading and listing only
+#   sort         LC_ALL=C sort -n --parallel=1 on the values, one a line
+#   selsort      selsort as built
+# The two O(n^2) baselines would take minutes a run past 100,000 elements,
+# and are left out of larger cases.
+declare -A contender_label=([textbook]="textbook" [single_pass]="single pass"
+                            [std_sort]="std::sort" [no_sort]="no sort" [sort]="sort -n"
+                            [selsort]="selsort")
+declare -A contender_most_n=([textbook]=100000 [single_pass]=100000)
+declare -A contender_program=()
+
+# Finds the programs of the contenders named in BUILD, before the scripts
+# leave for the work directory.
+locate_programs() {
+    local build=$1 name path
+    shift
+    for name in "$@"; do
+        case $name in
+            selsort) path=$build/selsort ;;
+            sort) continue ;;
+            *) path=$build/bench/selsort_$name ;;
+        esac
+        [ -x "$path" ] || { echo "$path: not built" >&2; return 1; }
+        contender_program[$name]=$(realpath "$path")
+    done
+}
+
+# Whether contender NAME runs on cases of N elements.
+runs_at() {
+    local most=${contender_most_n[$1]:-}
+    [ -z "$most" ] || [ "$2" -le "$most" ]
+}
+
+run_contender() {
+    if [ "$1" = sort ]; then
+        LC_ALL=C sort -n --parallel=1 "$work/values" > "$work/out.sort"
+    else
+        "${contender_program[$1]}" < /dev/null > "$work/out.$1"
+    fi
+}
+
+# Whether contender NAME's output agrees with selsort's listing: the same
+# listing, or for no_sort the same first listing, or for sort the same
+# sorted values.
+output_agrees() {
+    case $1 in
+        selsort) return 0 ;;
+        no_sort) cmp -s <(head -n 2 "$work/out.no_sort") <(head -n 2 "$work/out.selsort") ;;
+        sort)
+            cmp -s <(sed -n '/^Sorted array:$/ { n; p; q; }' "$work/out.selsort") \
+                <(tr '\n' ' ' < "$work/out.sort"; echo) ;;
+        *) cmp -s "$work/out.$1" "$work/out.selsort" ;;
+    esac
+}
+
+# Times whole runs of the CONTENDERs (selsort last) on every case, RUNS
+# times, alternating them with each run starting at the next one; checks each
+# output against selsort's; and prints a table of the medians with each
+# contender's median over selsort's. Medians are recorded as TABLE's.
+# Usage: compare_contenders TABLE CONTENDER... (after read_arguments and
+# enter_work_dir)
+compare_contenders() {
+    local table=$1 c name r i present times row
+    shift
+    local names=("$@")
+    local head="| pattern        |       n |" rule="|----------------|--------:|"
+    for name in "${names[@]}"; do
+        head+=" ${contender_label[$name]} (ms) |"
+        rule+="---:|"
+    done
+    for name in "${names[@]}"; do
+        [ "$name" = selsort ] && continue
+        head+=" ${contender_label[$name]} / selsort |"
+        rule+="---:|"
+    done
+    printf '%s\n%s\n' "$head" "$rule"
+    for c in "${cases[@]}"; do
+        start_case "$c"
+        present=()
+        for name in "${names[@]}"; do
+            if runs_at "$name" "$n"; then
+                present+=("$name")
+            fi
+        done
+        for ((r = 0; r < runs; r++)); do
+            for ((i = 0; i < ${#present[@]}; i++)); do
+                name=${present[(i + r) % ${#present[@]}]}
+                if ! timed "$work/times.$name" run_contender "$name"; then
+                    echo "$name failed on $pattern at n=$n" >&2
+                    return 1
+                fi
+            done
+            for name in "${present[@]}"; do
+                if ! output_agrees "$name"; then
+                    echo "the output of $name differs from selsort's on $pattern at n=$n" >&2
+                    return 1
+                fi
+            done
+        done
+        times=()
+        for name in "${names[@]}"; do
+            if [ -f "$work/times.$name" ]; then
+                times+=("$(median < "$work/times.$name")")
+                record_median "$table" "$pattern" "$n" "$name" "${times[-1]}"
+            else
+                times+=(-)
+            fi
+        done
+        row=$(printf '| %-14s | %7d |' "$pattern" "$n")
+        row+=$(awk -v t="${times[*]}" 'BEGIN {
+            k = split(t, v, " ")
+            for (i = 1; i <= k; i++) printf v[i] == "-" ? " - |" : " %.1f |", v[i] / 1000
+            for (i = 1; i < k; i++) printf v[i] == "-" ? " - |" : " %.2f |", v[i] / v[k]
+        }')
+        echo "$row"
+    done
 }

@@ -1,0 +1,324 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Measures everything in one sitting on one build, and writes the results as
+# performance.md with its charts (SVG): every pattern against random, whole
+# runs against the textbook program, the single-pass sort, the std::sort
+# program, the no-sort floor and sort -n, the sort alone in process (time
+# per comparison against n, time per pass of each group size, the sizes
+# around each switch), peak memory and stack. Contenders alternate and
+# medians are reported; every section gives the command that measures it
+# alone. The document and every chart are stamped with the commit, the
+# compiler, the CPU and the date.
+#
+# Usage: bench/report.sh [--quick] [--out DIR] [BUILD_DIR]
+#   --quick    small sizes and one run each, to check that the report works
+#              end to end (a minute or two); its figures mean nothing
+#   --out DIR  where performance.md and the charts go (default: doc)
+#   BUILD_DIR  a release build (default: build/release); configured with the
+#              release preset when missing, and built in any case
+# A full run takes about 10 minutes on a 15-core machine.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+# shellcheck source=whole_run_lib.sh source-path=SCRIPTDIR
+source bench/whole_run_lib.sh
+
+quick=
+out=doc
+while [ $# -gt 0 ]; do
+    case $1 in
+        --quick) quick=1; shift ;;
+        --out)
+            [ $# -ge 2 ] || { echo "--out needs a directory" >&2; exit 1; }
+            out=$2; shift 2 ;;
+        -*) echo "unknown option $1; usage: bench/report.sh [--quick] [--out DIR] [BUILD_DIR]" >&2
+            exit 1 ;;
+        *) break ;;
+    esac
+done
+build=${1:-build/release}
+tool=(python3 bench/report_tool.py)
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" --preset release
+fi
+cmake --build "$build" -j "$(nproc)"
+bench_program=$build/bench/selection_sort_bench
+
+# The sizes and run counts of each section; --quick keeps every section but
+# makes it tiny.
+if [ -n "$quick" ]; then
+    pattern_args=(1 2000 5000)
+    runs_args=(1 random:1000 random:3000 periodic_jumps:3000)
+    runs_large_args=()
+    sort_args=(1 random:20000 desc_runs:20000)
+    sort_large_args=(1 random:50000)
+    sort_huge_args=()
+    bench_common=(--benchmark_min_time=0.01)
+    section_min_time=()
+    curve_filter='_curve/n:(100|300|1000|2000)$'
+    group_filter='^group/[a-z0-9]+/(random|periodic_jumps)/k:(64|1024)/length:(1536|2064)/'
+    switch_filter='^(fast|single_pass)_switch/(random|periodic_jumps)/'
+    memory_sizes=(0 10000)
+    stack_sizes=(0 3000)
+else
+    pattern_args=(21 50000 100000)
+    runs_args=(11 random:10000 random:50000 few_desc:50000 desc_runs:50000
+               periodic_jumps:50000 long_clusters:50000 sample_blind:50000)
+    runs_large_args=(5 random:100000 periodic_jumps:100000 sample_blind:100000)
+    sort_args=(5 random:1000000 desc_runs:1000000 periodic_jumps:1000000
+               long_clusters:1000000 sample_blind:1000000)
+    sort_large_args=(3 random:4000000 desc_runs:4000000 periodic_jumps:4000000)
+    sort_huge_args=(3 random:10000000)
+    bench_common=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true)
+    section_min_time=(--benchmark_min_time=0.1)
+    curve_filter=_curve/
+    group_filter=^group/
+    switch_filter=_switch
+    memory_sizes=(0 100000 1000000)
+    stack_sizes=(0 200000 400000)
+fi
+
+# What every figure is stamped with.
+commit=unknown
+if git rev-parse --git-dir > /dev/null 2>&1; then
+    commit=$(git rev-parse --short HEAD)
+    git diff --quiet HEAD -- || commit+=-dirty
+fi
+compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+compiler_version=$("$compiler" --version | head -n 1)
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+cpu_family=$(sed -n 's/^cpu family[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+cpu_model=$(sed -n 's/^model[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+when=$(date -u '+%Y-%m-%d %H:%M UTC')
+stamp="selsort $commit, $compiler_version, $cpu, $when"
+
+# Everything is written in a scratch folder and moved to --out at the end, so
+# that a run that fails leaves the last report as it was.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+medians=$scratch/medians
+doc=$scratch/performance.md
+: > "$medians"
+started=$SECONDS
+
+progress() { printf '\n==> %s (%d s in)\n' "$*" $((SECONDS - started)) >&2; }
+# Appends lines to the document, after a blank line if a command was the last.
+say() {
+    if [ -n "$command_last" ]; then
+        echo >> "$doc"
+        command_last=
+    fi
+    printf '%s\n' "$@" >> "$doc"
+}
+command_last=
+# The command of a section, as the reader would type it; the commands of one
+# section go in one block.
+say_command() {
+    local word words=() prefix value
+    for word in "$@"; do
+        prefix='' value=$word
+        if [[ $word =~ ^(--[a-z_]+=)(.*)$ ]]; then
+            prefix=${BASH_REMATCH[1]} value=${BASH_REMATCH[2]}
+        fi
+        [[ $value =~ ^[A-Za-z0-9_./:=,+-]*$ ]] || value="'${value//\'/\'\\\'\'}'"
+        words+=("$prefix$value")
+    done
+    [ -n "$command_last" ] || say ''
+    echo "    ${words[*]}" >> "$doc"
+    command_last=1
+}
+# Runs a whole-run comparison script with its arguments, recording its
+# medians, and appends its table without the header to TABLE_FILE, or with
+# it when the file is still empty. With no arguments, a section that --quick
+# leaves out, does nothing.
+run_comparison() {
+    local table_file=$1 script=$2
+    shift 2
+    [ $# -gt 0 ] || return 0
+    say_command "$script" "$build" "$@"
+    "$script" --medians "$medians" "$build" "$@" > "$scratch/table"
+    if [ -s "$table_file" ]; then
+        tail -n +3 "$scratch/table" >> "$table_file"
+    else
+        cat "$scratch/table" > "$table_file"
+    fi
+}
+# Runs selection_sort_bench with FILTER and the section's options, its JSON
+# into FILE.
+run_bench() {
+    local json=$1 filter=$2
+    shift 2
+    say_command "$bench_program" "--benchmark_filter=$filter" "${bench_common[@]}" "$@"
+    if ! "$bench_program" "--benchmark_filter=$filter" "${bench_common[@]}" "$@" \
+        --benchmark_out="$json" --benchmark_out_format=json > "$scratch/bench.log" 2>&1; then
+        cat "$scratch/bench.log" >&2
+        return 1
+    fi
+}
+chart_lines() { "${tool[@]}" lines "$@" "$stamp"; }
+
+say "# Performance" '' \
+    "Every figure here comes from one run of \`bench/report.sh\` on one build, measured" \
+    "side by side: the contenders of each table alternate, and each figure is a median." \
+    "" \
+    "- commit: $commit" \
+    "- compiler: $compiler_version ($build_type build, \`$build\`)" \
+    "- CPU: $cpu (family $cpu_family, model $cpu_model), $(nproc) cores seen" \
+    "- date: $when"
+if [ -n "$quick" ]; then
+    say "" "This report was made with \`--quick\`: tiny sizes and one run each, to check" \
+        "that the report works. Its figures mean nothing."
+fi
+say '' '@SUMMARY@' ''
+
+progress "every pattern against random"
+say '## Every pattern against random' '' \
+    "Whole runs of selsort on every input pattern (see \`bench/whole_run_lib.sh\`), the" \
+    "patterns alternating, each median over random input's at the same size:"
+: > "$scratch/patterns"
+run_comparison "$scratch/patterns" bench/compare_patterns.sh "${pattern_args[@]}"
+say "$(cat "$scratch/patterns")" '' '![Each pattern against random](pattern_ratios.svg)' ''
+"${tool[@]}" pattern-ratios "$medians" "$scratch/pattern_ratios.tsv"
+"${tool[@]}" bars "$scratch/pattern_ratios.tsv" "$scratch/pattern_ratios.svg" \
+    "Whole runs of selsort, each pattern's median time over random input's" \
+    "time over random input's at the same n" "$stamp"
+
+progress "whole runs against the other programs"
+say '## Whole runs against other programs' '' \
+    "The textbook program (formatted \`>>\` and \`<<\`, the plain loop, \`-O2\`), selsort" \
+    "with the single-pass sort, selsort's driver with \`std::sort\` (\`-O2\`), the same" \
+    "driver with no sort (reading and listing only: the floor under any sort), and" \
+    "selsort, on the same \`input.txt\`; each listing is checked against selsort's in" \
+    "every run. The two O(n²) programs run only up to 100,000 elements. Milliseconds," \
+    "and each program's median over selsort's:"
+: > "$scratch/runs"
+run_comparison "$scratch/runs" bench/compare_runs.sh "${runs_args[@]}"
+run_comparison "$scratch/runs" bench/compare_runs.sh "${runs_large_args[@]}"
+say "$(cat "$scratch/runs")" ''
+
+progress "whole runs against sort -n"
+say '## Whole runs against sort -n' '' \
+    "GNU \`sort -n --parallel=1\` in the C locale on the same numbers, one a line, with" \
+    "the \`std::sort\` program and the no-sort floor beside it; selsort's sorted line is" \
+    "checked against sort's output in every run:"
+: > "$scratch/sort"
+run_comparison "$scratch/sort" bench/compare_sort.sh "${sort_args[@]}"
+run_comparison "$scratch/sort" bench/compare_sort.sh "${sort_large_args[@]}"
+run_comparison "$scratch/sort" bench/compare_sort.sh "${sort_huge_args[@]}"
+say "$(cat "$scratch/sort")" '' \
+    "Random input's medians from both tables, against n:" '' \
+    '![Whole-run time against n](whole_runs.svg)' ''
+"${tool[@]}" whole-points "$medians" "$scratch/whole_runs.tsv"
+chart_lines "$scratch/whole_runs.tsv" "$scratch/whole_runs.svg" \
+    "Whole runs on random signed 32-bit integers, median wall time" \
+    "n (elements)" "milliseconds"
+
+if [ -x "$bench_program" ]; then
+    progress "the sort alone: time per comparison"
+    say '## The sort alone: time per comparison' '' \
+        "In process, from Google Benchmark, on random input: the time of a sort over the" \
+        "n(n+1)/2 comparisons a textbook loop makes, in picoseconds:"
+    run_bench "$scratch/curve.json" "$curve_filter"
+    say "$("${tool[@]}" curve "$scratch/curve.json" "$scratch/per_comparison.tsv")" '' \
+        '![Time per comparison against n](per_comparison.svg)' ''
+    chart_lines "$scratch/per_comparison.tsv" "$scratch/per_comparison.svg" \
+        "Selection sort of random signed 32-bit integers, time per comparison" \
+        "n (elements)" "picoseconds per comparison, n(n+1)/2 comparisons"
+
+    progress "the sort alone: time per pass of each group size"
+    say '## The sort alone: time per pass of each group size' '' \
+        "Each kernel the CPU runs, at each group size k the sort gives it, from the" \
+        "shortest suffix the sort gives that size and at a longer one: twelve" \
+        "consecutive groups, each its read of the suffix, its passes and its exchanges," \
+        "with the guess carried from group to group as the sort carries it (suffixes of" \
+        "the length given to 11k more). Nanoseconds per pass, the groups' time over" \
+        "their passes:"
+    run_bench "$scratch/groups.json" "$group_filter" "${section_min_time[@]}"
+    say "$("${tool[@]}" groups "$scratch/groups.json")" ''
+
+    progress "the sort alone: around the switches"
+    say '## The sort alone: around the switches' '' \
+        "Each side of the lengths from which the sort serves groups of passes and" \
+        "changes their size (\`src/pass_group.h\`), on every pattern: selsort's time on" \
+        "random input, its slowest pattern's over random's, and the single-pass sort's" \
+        "time over selsort's, lowest, median and highest over the patterns (past 262,144" \
+        "elements selsort alone):"
+    run_bench "$scratch/switch.json" "$switch_filter" "${section_min_time[@]}"
+    say "$("${tool[@]}" switch "$scratch/switch.json")" ''
+else
+    say '## The sort alone' '' \
+        "Not measured: \`$bench_program\` is not built (Google Benchmark not found;" \
+        "Debian: apt-get install libbenchmark-dev)." ''
+fi
+
+progress "peak memory"
+say '## Peak memory' '' \
+    "Peak resident set of one whole run on random input (the program's VmHWM, in KiB," \
+    "read once it has written its listing) with \`bench/report_tool.py peak-rss DIR" \
+    "PROGRAM\`, and the array's own size:" ''
+memory_programs=("$build/selsort" "$build/bench/selsort_std_sort" "$build/bench/selsort_no_sort")
+say "| n | array (KiB) | selsort (KiB) | std::sort program (KiB) | no sort (KiB) |" \
+    "|---:|---:|---:|---:|---:|"
+for n in "${memory_sizes[@]}"; do
+    mkdir -p "$scratch/memory"
+    make_input random "$n" "$scratch/memory"
+    row="| $n | $((n * 4 / 1024)) |"
+    for program in "${memory_programs[@]}"; do
+        row+=" $("${tool[@]}" peak-rss "$scratch/memory" "$(realpath "$program")") |"
+    done
+    say "$row"
+done
+say ''
+
+progress "stack"
+say '## Stack' '' \
+    "The smallest stack limit (\`ulimit -s\`, KiB, found by bisection to 4 KiB) with" \
+    "which selsort still completes a whole run on random input; the run without" \
+    "elements is the program's own need without the sort. Groups of up to 1,024" \
+    "passes below 262,144 remaining elements, of 4,096 from there (bisected by" \
+    "\`bench/report.sh\` itself, on input from \`make_input\` in \`bench/whole_run_lib.sh\`):" \
+    '' \
+    "| n | smallest stack limit (KiB) |" "|---:|---:|"
+# Whether selsort completes with a stack of $1 KiB, in the current directory.
+# The inner shell waits for selsort, so that its report of a crash goes
+# where its own standard error goes.
+runs_with_stack() {
+    bash -c 'ulimit -s "$1" && "$2" < /dev/null > /dev/null 2>&1; status=$?; exit $status' \
+        _ "$1" "$selsort_path" 2> /dev/null
+}
+selsort_path=$(realpath "$build/selsort")
+for n in "${stack_sizes[@]}"; do
+    make_input random "$n" "$scratch/memory"
+    low=4 high=4096
+    (
+        cd "$scratch/memory"
+        runs_with_stack "$high" || { echo "| $n | more than $high |"; exit 0; }
+        while [ $((high - low)) -gt 4 ]; do
+            mid=$(((low + high) / 2))
+            if runs_with_stack "$mid"; then high=$mid; else low=$mid; fi
+        done
+        echo "| $n | $high |"
+    ) >> "$doc"
+done
+constants=$(grep -rhoE '\b[a-z_]*stack_bytes[a-z_]*\b[^=;(]*=[^;]+' src tests 2> /dev/null || true)
+if [ -n "$constants" ]; then
+    say '' "The stack the sources name (\`grep -r stack_bytes src tests\`):" ''
+    while IFS= read -r line; do say "    $line"; done <<< "$constants"
+fi
+say ''
+
+took=$((SECONDS - started))
+say "The whole report took $((took / 60)) min $((took % 60)) s to measure."
+summary=$("${tool[@]}" summary "$medians")
+{
+    printf '## Summary\n\n%s\n' "$summary"
+} > "$scratch/summary.md"
+awk -v file="$scratch/summary.md" '$0 == "@SUMMARY@" { while ((getline line < file) > 0) print line; next } { print }' \
+    "$doc" > "$scratch/performance.final"
+mkdir -p "$out"
+mv "$scratch/performance.final" "$out/performance.md"
+mv "$scratch"/*.svg "$out/"
+echo "$summary"
+echo "wrote $out/performance.md and $out/{pattern_ratios,whole_runs,per_comparison}.svg in $((took / 60)) min $((took % 60)) s"

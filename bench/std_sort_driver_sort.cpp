@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// Linked into selsort_std_sort in place of the selection sort, so that the
+// whole-run comparisons have a program that differs from selsort in nothing
+// but an O(n log n) sort.
+#include <algorithm>
+
+#include "selection_sort.h"
+
+void selection_sort(std::int32_t* first, std::int32_t count)
+{
+    if (count > 0)
+        std::sort(first, first + count);
+}
