@@ -269,10 +269,14 @@ void register_groups()
     const struct {
         int passes;
         std::int64_t length;
-    } sizes[] = {{small_group_passes, grouped_length},     {small_group_passes, 10000},
-                 {large_group_passes, large_group_length}, {large_group_passes, 100000},
-                 {huge_group_passes, huge_group_length},   {huge_group_passes, 1000000}};
-    for (const group_kernel_entry& kernel : group_kernels()) {
+    } sizes[] = {{small_group_passes, grouped_length},
+                 {small_group_passes, 10000},
+                 {medium_group_passes, medium_group_length},
+                 {large_group_passes, large_group_length},
+                 {large_group_passes, 100000},
+                 {huge_group_passes, huge_group_length},
+                 {huge_group_passes, 1000000}};
+    for (const implementation<group_kernel>& kernel : group_kernels()) {
         if (!kernel.supported())
             continue;
         for (const pattern& p : patterns) {
@@ -282,8 +286,7 @@ void register_groups()
                     run_groups(state, run, p);
                 });
             for (const auto& size : sizes)
-                if (size.passes <= kernel.most_passes)
-                    b->Args({size.passes, size.length});
+                b->Args({size.passes, size.length});
             b->ArgNames({"k", "length"})->UseManualTime()->Unit(benchmark::kMicrosecond);
         }
     }
