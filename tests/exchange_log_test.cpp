@@ -228,8 +228,9 @@ const std::vector<shape>& shapes()
         // values near the largest, and its window is the last bucket.
         {"blind to the sample",
          [](std::size_t n, std::mt19937& rng) { return hidden_from_sample(n, rng, 10); }},
-        // The same with each cluster one value: the k-th smallest is then
-        // the smallest value of the superblocks chosen, below the window.
+        // The same with each cluster one value, so that after a wrong guess
+        // the chosen superblocks hold many more ties of the k-th smallest
+        // than the group takes.
         {"ties blind to the sample",
          [](std::size_t n, std::mt19937& rng) { return hidden_from_sample(n, rng, 1); }},
     };
