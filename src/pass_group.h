@@ -38,9 +38,6 @@ constexpr std::ptrdiff_t huge_group_length = 262144;
 // The most passes one read can serve.
 constexpr int max_group_passes = huge_group_passes;
 
-// The capacity of the kernels that only the tests run (tiny_group_kernels).
-constexpr int tiny_group_passes = 16;
-
 // What one group leaves the next, so that its read can skip most of the
 // suffix: a bound below which the next group's values probably lie, and how
 // far the values moved from group to group. A wrong guess costs time, never
@@ -69,14 +66,6 @@ void find_group_minima_portable(const std::int32_t* first, const std::int32_t* l
 void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
                             int passes, group_guess& guess, std::ptrdiff_t* minima);
 #endif
-// The same kernels built for at most tiny_group_passes passes.
-void find_group_minima_tiny_portable(const std::int32_t* first, const std::int32_t* last,
-                                     int passes, group_guess& guess,
-                                     std::ptrdiff_t* minima);
-#if SELSORT_HAVE_AVX2
-void find_group_minima_tiny_avx2(const std::int32_t* first, const std::int32_t* last,
-                                 int passes, group_guess& guess, std::ptrdiff_t* minima);
-#endif
 
 // A kernel with the largest group the sort gives it: every kernel takes any
 // group up to max_group_passes, but the buffer of 16-byte vectors loses past
@@ -88,11 +77,6 @@ struct group_kernel_entry : implementation<group_kernel> {
 
 // Every kernel built, fastest first.
 implementation_table<group_kernel_entry> group_kernels();
-
-// Every kernel built at the tiny capacity, fastest first, for the tests:
-// there a few thousand elements take every path that the sort's own
-// capacities take only past millions. The sort never calls them.
-implementation_table<group_kernel_entry> tiny_group_kernels();
 
 // The largest group that the kernel the CPU runs is given.
 int largest_group_this_cpu();
