@@ -57,7 +57,7 @@ implementation_table<group_kernel_entry> group_kernels()
 int largest_group_this_cpu()
 {
     static std::atomic<int> most{0};
-    return kept_choice(most, group_kernels(), &group_kernel_entry::most_passes);
+    return kept_choice(most, group_kernels, &group_kernel_entry::most_passes);
 }
 
 void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
@@ -65,7 +65,7 @@ void find_group_minima(const std::int32_t* first, const std::int32_t* last, int 
 {
     static std::atomic<group_kernel> fastest{nullptr};
     const group_kernel kernel =
-        kept_choice(fastest, group_kernels(), &group_kernel_entry::run);
+        kept_choice(fastest, group_kernels, &group_kernel_entry::run);
     kernel(first, last, passes, guess, minima);
 }
 
