@@ -38,17 +38,18 @@ template <class Entry> const Entry& fastest_supported(implementation_table<Entry
                          [](const Entry& entry) { return entry.supported(); });
 }
 
-// What the fastest entry holds in `member`, worked out on the first call
-// and then kept in `kept`, whose zero value means not yet. An atomic with a
-// constant initializer needs no guard, which a function-local static would
-// take on every call; threads that race on the first call store the same.
+// What the fastest entry of the table that `table` returns holds in
+// `member`, worked out on the first call and then kept in `kept`, whose zero
+// value means not yet. An atomic with a constant initializer needs no guard,
+// which a function-local static would take on every call; threads that race
+// on the first call store the same. The table is asked for only then.
 template <class Value, class Entry, class Member>
-Value kept_choice(std::atomic<Value>& kept, implementation_table<Entry> table,
+Value kept_choice(std::atomic<Value>& kept, implementation_table<Entry> (*table)(),
                   Member member)
 {
     Value value = kept.load(std::memory_order_relaxed);
     if (value == Value{}) {
-        value = fastest_supported(table).*member;
+        value = fastest_supported(table()).*member;
         kept.store(value, std::memory_order_relaxed);
     }
     return value;

@@ -169,5 +169,5 @@ implementation_table<implementation<min_scan>> min_scans()
 std::int32_t* find_first_minimum_long(std::int32_t* first, std::int32_t* last)
 {
     static std::atomic<min_scan> fastest{nullptr};
-    return kept_choice(fastest, min_scans(), &implementation<min_scan>::run)(first, last);
+    return kept_choice(fastest, min_scans, &implementation<min_scan>::run)(first, last);
 }

@@ -41,9 +41,6 @@ constexpr std::ptrdiff_t huge_group_length = 16384;
 // The most passes one read can serve.
 constexpr int max_group_passes = huge_group_passes;
 
-// The capacity of the kernels that only the tests run (tiny_group_kernels).
-constexpr int tiny_group_passes = 16;
-
 // What one group leaves the next, so that its read can skip most of the
 // suffix: a bound below which the next group's values probably lie, and how
 // far the values moved from group to group. A wrong guess costs time, never
@@ -72,22 +69,9 @@ void find_group_minima_portable(const std::int32_t* first, const std::int32_t* l
 void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
                             int passes, group_guess& guess, std::ptrdiff_t* minima);
 #endif
-// The same kernels built for at most tiny_group_passes passes.
-void find_group_minima_tiny_portable(const std::int32_t* first, const std::int32_t* last,
-                                     int passes, group_guess& guess,
-                                     std::ptrdiff_t* minima);
-#if SELSORT_HAVE_AVX2
-void find_group_minima_tiny_avx2(const std::int32_t* first, const std::int32_t* last,
-                                 int passes, group_guess& guess, std::ptrdiff_t* minima);
-#endif
 
 // Every kernel built, fastest first.
 implementation_table<implementation<group_kernel>> group_kernels();
-
-// Every kernel built at the tiny capacity, fastest first, for the tests:
-// there a few thousand elements take every path that the sort's own
-// capacities take only past millions. The sort never calls them.
-implementation_table<implementation<group_kernel>> tiny_group_kernels();
 
 // The fastest kernel the running CPU supports, chosen on first use.
 void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,

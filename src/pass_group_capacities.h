@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The pass-group kernel at its two capacities, for the instruction set of
-// the including namespace, and the choice between them; and at a tiny one
-// that the sort never uses.
+// the including namespace, and the choice between them.
 //
 // Groups of up to large_group_passes keep a frame that fits the L2 cache;
 // the largest frame is built only where the largest groups run.
@@ -27,12 +26,3 @@ inline void find_group_minima_at_capacity(const std::int32_t* first,
     else
         huge::find_group_minima_with(first, last, passes, guess, minima);
 }
-
-// At this capacity a few thousand elements reach every path of the kernel,
-// which the sort's own capacities reach only past millions: superblocks of
-// several blocks, full candidate lists, budgets exceeded. Only the tests
-// call it.
-namespace tiny {
-constexpr int kernel_max_passes = tiny_group_passes;
-#include "pass_group_kernel.h"  // NOLINT(readability-duplicate-include)
-}  // namespace tiny

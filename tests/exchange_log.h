@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pass_group.h"
+#include "pass_group_tiny.h"
 #include "selection_sort.h"
 
 using exchange_log = std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>>;

@@ -35,39 +35,48 @@ using values = std::vector<std::int32_t>;
 
 struct sort_job {
     values* v;
+    std::size_t stack_given;  // as the thread sees it
 };
 
 #ifdef _WIN32
-DWORD WINAPI sort_on_thread(LPVOID job)
+DWORD WINAPI sort_on_thread(LPVOID p)
 {
-    values& v = *static_cast<sort_job*>(job)->v;
-    selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
+    sort_job& job = *static_cast<sort_job*>(p);
+    ULONG_PTR low = 0;
+    ULONG_PTR high = 0;
+    GetCurrentThreadStackLimits(&low, &high);
+    job.stack_given = high - low;
+    selection_sort(job.v->data(), static_cast<std::int32_t>(job.v->size()));
     return 0;
 }
 
-// Whether the thread could be made; it has run to its end on return.
-[[maybe_unused]] bool sort_with_stack(values& v, std::size_t stack_bytes)
+// Whether the thread could be made; it has run to its end on return, and
+// `given` is the stack it had.
+[[maybe_unused]] bool sort_with_stack(values& v, std::size_t stack_bytes,
+                                      std::size_t& given)
 {
-    sort_job job{&v};
+    sort_job job{&v, 0};
     HANDLE thread = CreateThread(nullptr, stack_bytes, sort_on_thread, &job,
                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (thread == nullptr)
         return false;
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
+    given = job.stack_given;
     return true;
 }
 #else
-void* sort_on_thread(void* job)
+void* sort_on_thread(void* p)
 {
-    values& v = *static_cast<sort_job*>(job)->v;
-    selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
+    const sort_job& job = *static_cast<sort_job*>(p);
+    selection_sort(job.v->data(), static_cast<std::int32_t>(job.v->size()));
     return nullptr;
 }
 
-[[maybe_unused]] bool sort_with_stack(values& v, std::size_t stack_bytes)
+[[maybe_unused]] bool sort_with_stack(values& v, std::size_t stack_bytes,
+                                      std::size_t& given)
 {
-    sort_job job{&v};
+    sort_job job{&v, stack_bytes};
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0)
         return false;
@@ -77,6 +86,7 @@ void* sort_on_thread(void* job)
     pthread_attr_destroy(&attributes);
     if (started)
         pthread_join(thread, nullptr);
+    given = job.stack_given;
     return started;
 }
 #endif
@@ -100,8 +110,20 @@ TEST(SortStack, LargestGroupsFitTheStatedStack)
     values v = cluster_jumps(n, 4096, 3, rng);
     values expected = v;
     std::sort(expected.begin(), expected.end());
-    ASSERT_TRUE(sort_with_stack(v, sort_stack_bytes + stack_margin));
+    // Stacks come in whole pages, and on Windows in whole 64 KiB units.
+#ifdef _WIN32
+    constexpr std::size_t unit = 64 * 1024;
+#else
+    constexpr std::size_t unit = 4096;
+#endif
+    const std::size_t wanted = (sort_stack_bytes + stack_margin + unit - 1) / unit * unit;
+    std::size_t given = 0;
+    ASSERT_TRUE(sort_with_stack(v, wanted, given));
     EXPECT_EQ(v, expected);
+    if (given > wanted)
+        GTEST_SKIP() << "the thread had " << given << " bytes of stack for the " << wanted
+                     << " asked (wine gives at least 1 MiB), so the figure is not "
+                        "tested here";
 #endif
 }
 
