@@ -163,8 +163,7 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
     }
 
     pass_slots& s = *new (&scratch.slots) pass_slots;
-    const int placeable = fill_slots(s, first, near, c.keys);
-    sort_by_value(s, placeable);
+    const int placeable = sort_by_value(s, fill_slots(s, first, near, c.keys), passes);
     const auto placed = run_passes(s, placeable, passes, near, minima);
     carry_guess(guess, placed.first, placed.second);
 }

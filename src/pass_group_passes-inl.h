@@ -56,10 +56,15 @@ inline int fill_slots(pass_slots& s, const std::int32_t* first, std::ptrdiff_t n
 }
 
 // Sorts order[0, count) by value, least significant digit first, with as
-// few digits as the spread of the values needs. Each round is stable, so
-// slots of equal value stay in slot order, which is position order.
-inline void sort_by_value(pass_slots& s, int count)
+// few digits as the spread of the values needs, and returns how many are
+// left. Each round is stable, so slots of equal value stay in slot order,
+// which is position order. Only the `passes` smallest values can be placed
+// (2): first the slots whose top digit is above that of the passes-th
+// smallest are dropped, so that the rounds sort little more than those.
+// Equal values share their top digit, so a run of ties is kept whole.
+inline int sort_by_value(pass_slots& s, int count, int passes)
 {
+    SELSORT_CHECK(count >= passes);
     std::int32_t low = largest;
     std::int32_t high = std::numeric_limits<std::int32_t>::min();
     for (int i = 0; i < count; ++i) {
@@ -69,7 +74,7 @@ inline void sort_by_value(pass_slots& s, int count)
     const std::uint32_t spread =
         static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
     if (high <= low)
-        return;  // no two values differ
+        return count;  // no two values differ
     const int bits = 32 - __builtin_clz(spread);
     const int digits = (bits + max_digit_bits - 1) / max_digit_bits;
     const int width = (bits + digits - 1) / digits;
@@ -78,6 +83,22 @@ inline void sort_by_value(pass_slots& s, int count)
         return static_cast<std::uint32_t>(s.value[slot]) -
                static_cast<std::uint32_t>(low);
     };
+
+    const int top_shift = (digits - 1) * width;
+    std::uint32_t* const top_count = s.digit_count[digits - 1];
+    std::fill(top_count, top_count + (spread >> top_shift) + 1, 0U);
+    for (int i = 0; i < count; ++i)
+        ++top_count[digits_of(s.order[i]) >> top_shift];
+    std::uint32_t last_top = 0;
+    for (std::uint32_t below = top_count[0]; below < std::uint32_t(passes);)
+        below += top_count[++last_top];
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const slot_number slot = s.order[i];
+        s.order[kept] = slot;
+        kept += digits_of(slot) >> top_shift <= last_top ? 1 : 0;
+    }
+    count = kept;
 
     for (int d = 0; d < digits; ++d)
         std::fill(s.digit_count[d], s.digit_count[d] + mask + 1, 0U);
@@ -104,6 +125,7 @@ inline void sort_by_value(pass_slots& s, int count)
     }
     if (from != s.order)
         std::copy_n(from, count, s.order);
+    return count;
 }
 
 // Puts the run of equal values that starts at order[i] in the order of the
