@@ -57,7 +57,7 @@ if [ -n "$quick" ]; then
     bench_common=(--benchmark_min_time=0.01)
     section_min_time=()
     curve_filter='_curve/n:(100|300|1000|2000)$'
-    group_filter='^group/[a-z0-9]+/(random|periodic_jumps)/k:(64|1024)/length:(1536|2064)/'
+    group_filter='^group/[a-z0-9]+/(random|periodic_jumps)/k:(64|1024)/length:(144|2064)/'
     switch_filter='^(fast|single_pass)_switch/(random|periodic_jumps)/'
     memory_sizes=(0 10000)
     stack_sizes=(0 3000)
@@ -66,7 +66,7 @@ else
     runs_args=(11 random:10000 random:50000 few_desc:50000 desc_runs:50000
                periodic_jumps:50000 long_clusters:50000 sample_blind:50000)
     runs_large_args=(5 random:100000 periodic_jumps:100000 sample_blind:100000)
-    sort_args=(5 random:1000000 desc_runs:1000000 periodic_jumps:1000000
+    sort_args=(7 random:1000000 desc_runs:1000000 periodic_jumps:1000000
                long_clusters:1000000 sample_blind:1000000)
     sort_large_args=(3 random:4000000 desc_runs:4000000 periodic_jumps:4000000)
     sort_huge_args=(3 random:10000000)
@@ -76,7 +76,7 @@ else
     group_filter=^group/
     switch_filter=_switch
     memory_sizes=(0 100000 1000000)
-    stack_sizes=(0 200000 400000)
+    stack_sizes=(0 10000 200000)
 fi
 
 # What every figure is stamped with.
@@ -276,8 +276,8 @@ progress "stack"
 say '## Stack' '' \
     "The smallest stack limit (\`ulimit -s\`, KiB, found by bisection to 4 KiB) with" \
     "which selsort still completes a whole run on random input; the run without" \
-    "elements is the program's own need without the sort. Groups of up to 1,024" \
-    "passes below 262,144 remaining elements, of 4,096 from there (bisected by" \
+    "elements is the program's own need without the sort, and the largest groups" \
+    "run from the group sizes' last switch on (see \`src/pass_group.h\`; bisected by" \
     "\`bench/report.sh\` itself, on input from \`make_input\` in \`bench/whole_run_lib.sh\`):" \
     '' \
     "| n | smallest stack limit (KiB) |" "|---:|---:|"
@@ -302,9 +302,10 @@ for n in "${stack_sizes[@]}"; do
         echo "| $n | $high |"
     ) >> "$doc"
 done
-constants=$(grep -rhoE '\b[a-z_]*stack_bytes[a-z_]*\b[^=;(]*=[^;]+' src tests 2> /dev/null || true)
+constants=$(grep -rhoE 'constexpr [a-z_:]+ [a-z_]*stack_bytes[a-z_]* *=[^;]+' src 2> /dev/null || true)
 if [ -n "$constants" ]; then
-    say '' "The stack the sources name (\`grep -r stack_bytes src tests\`):" ''
+    say '' "The stack the sources name, which a test runs the largest groups within" \
+        "(\`grep -r 'constexpr .*stack_bytes' src\`):" ''
     while IFS= read -r line; do say "    $line"; done <<< "$constants"
 fi
 say ''
