@@ -243,8 +243,8 @@ if [ -x "$bench_program" ]; then
         "Each side of the lengths from which the sort serves groups of passes and" \
         "changes their size (\`src/pass_group.h\`), on every pattern: selsort's time on" \
         "random input, its slowest pattern's over random's, and the single-pass sort's" \
-        "time over selsort's, lowest, median and highest over the patterns (past 262,144" \
-        "elements selsort alone):"
+        "time over selsort's, lowest, median and highest over the patterns (at the switch" \
+        "to the largest groups, selsort alone):"
     run_bench "$scratch/switch.json" "$switch_filter" "${section_min_time[@]}"
     say "$("${tool[@]}" switch "$scratch/switch.json")" ''
 else
