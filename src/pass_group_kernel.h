@@ -60,8 +60,8 @@
 //      value order, only its moves followed.
 //
 // Limits: at most kernel_max_passes passes, a range of at least
-// min_grouped_length(passes) elements, and a fixed frame (see
-// group_frame_bytes in pass_group.h).
+// min_grouped_length(passes) elements, and a fixed frame, which with the
+// frames below it is sort_stack_bytes at most (see selection_sort.h).
 
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
 constexpr std::ptrdiff_t block = 64;
