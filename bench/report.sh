@@ -241,7 +241,7 @@ if [ -x "$bench_program" ]; then
     progress "the sort alone: around the switches"
     say '## The sort alone: around the switches' '' \
         "Each side of the lengths from which the sort serves groups of passes and" \
-        "changes their size (\`src/pass_group.h\`), on every pattern: selsort's time on" \
+        "changes their size (\`src/pass_group/group.h\`), on every pattern: selsort's time on" \
         "random input, its slowest pattern's over random's, and the single-pass sort's" \
         "time over selsort's, lowest, median and highest over the patterns (at the switch" \
         "to the largest groups, selsort alone):"
@@ -277,7 +277,7 @@ say '## Stack' '' \
     "The smallest stack limit (\`ulimit -s\`, KiB, found by bisection to 4 KiB) with" \
     "which selsort still completes a whole run on random input; the run without" \
     "elements is the program's own need without the sort, and the largest groups" \
-    "run from the group sizes' last switch on (see \`src/pass_group.h\`; bisected by" \
+    "run from the group sizes' last switch on (see \`src/pass_group/group.h\`; bisected by" \
     "\`bench/report.sh\` itself, on input from \`make_input\` in \`bench/whole_run_lib.sh\`):" \
     '' \
     "| n | smallest stack limit (KiB) |" "|---:|---:|"

@@ -8,8 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dispatch.h"
-#include "simd_target.h"
+#include "simd/dispatch.h"
 
 // Each of these returns the position of the first smallest value in
 // [first, last), which must not be empty. They differ only in speed.
@@ -34,14 +33,6 @@ inline std::int32_t* find_first_minimum_short(std::int32_t* first,
         ++at;
     return at;
 }
-
-// Plain C++ that compilers vectorize for whatever the build targets.
-std::int32_t* find_first_minimum_portable(std::int32_t* first, std::int32_t* last);
-
-#if SELSORT_HAVE_AVX2
-// Requires a CPU with AVX2.
-std::int32_t* find_first_minimum_avx2(std::int32_t* first, std::int32_t* last);
-#endif
 
 // Every block scan built, fastest first.
 implementation_table<implementation<min_scan>> min_scans();
