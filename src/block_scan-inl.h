@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The block scan for one pass's minimum, built once per target from the
 // target's vector vocabulary (see simd/target.h): find_first_minimum, which
-// min_scan.cpp lists in its dispatch table for ranges of short_scan_length
-// elements and more.
+// min_scan.cpp lists in its dispatch table.
 //
 // The bulk of the range is reduced block by block, each block to the
 // minimum of each lane by a tree of vector minima; each lane notes the
@@ -21,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "short_scan.h"
 #include "simd/targets.h"
 
 SELSORT_TARGET_BEGIN
@@ -45,10 +45,13 @@ inline void take_vector(lane_minima& best, const std::int32_t* first,
     take_block(best, load(p), splat(static_cast<std::int32_t>(p - first)));
 }
 
-// The position of the first smallest value in [first, last), which holds at
-// least one vector.
+// See min_scan.
 inline std::int32_t* find_first_minimum(std::int32_t* first, std::int32_t* last)
 {
+    static_assert(short_scan_length >= lanes, "a block scan's range holds a vector");
+    if (last - first < short_scan_length)
+        return find_first_minimum_short(first, last);
+
     lane_minima best = {splat(largest_value), splat(0)};
 
     // The first vector covers the unaligned head; the bulk continues at the

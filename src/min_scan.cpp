@@ -22,9 +22,12 @@ namespace {
 // The same two steps as the vector scan, in plain C++ that compilers
 // vectorize for whatever the build targets: each block reduced to its
 // minimum, the first block holding the smallest noted, and only that one
-// searched. For any range that is not empty.
+// searched.
 std::int32_t* find_first_minimum_portable(std::int32_t* first, std::int32_t* last)
 {
+    if (last - first < short_scan_length)
+        return find_first_minimum_short(first, last);
+
     std::int32_t best = largest_value;
     std::int32_t* best_block = first;
     std::int32_t* p = first;
@@ -48,28 +51,12 @@ std::int32_t* find_first_minimum_portable(std::int32_t* first, std::int32_t* las
     return std::find(best_block, last, best);
 }
 
-// A block scan made good for any length, as the table's entries are: the
-// scalar loop takes the short ranges, where a block scan's set-up costs more
-// than it saves, and which the vector scans cannot take.
-template <min_scan block_scan>
-std::int32_t* find_first_minimum_at_any_length(std::int32_t* first, std::int32_t* last)
-{
-    if (last - first < short_scan_length)
-        return find_first_minimum_short(first, last);
-    return block_scan(first, last);
-}
-
 constexpr implementation<min_scan> scan_table[] = {
 #if SELSORT_HAVE_AVX2
-    {"avx2", find_first_minimum_at_any_length<avx2::find_first_minimum>, cpu_has_avx2},
+    {"avx2", avx2::find_first_minimum, cpu_has_avx2},
 #endif
-    {"portable", find_first_minimum_at_any_length<find_first_minimum_portable>,
-     cpu_has_baseline},
+    {"portable", find_first_minimum_portable, cpu_has_baseline},
 };
-
-#if SELSORT_HAVE_AVX2
-static_assert(short_scan_length >= avx2::lanes, "the vector scans take whole vectors");
-#endif
 
 }  // namespace
 

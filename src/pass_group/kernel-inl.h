@@ -13,17 +13,17 @@
 //
 // Technique. For a group of k passes starting at `first`, the near elements
 // [first, s) (k of them, and fewer than alignment_slack more to align s to
-// far_alignment_bytes) are taken
-// as they are. One read of the far region F = [s, last) collects a superset
-// of F's k smallest elements by (value, position): blocks of 64 elements are
-// reduced with a min tree, and only a block whose minimum is below the
-// current bound, which a guess sets, is looked at lane by lane. The same
-// read keeps the minimum of each of at most superblocks_per_pass * capacity
-// equal runs of blocks (superblocks). When the guess was wrong, the candidates come from
-// a look at no more than k superblocks, never from another read. The k
-// passes then run on the near elements and the candidates alone: those that
-// can be placed are put in value order once, by a radix sort, and each pass
-// is a few loads and stores, whatever k is.
+// far_alignment_bytes) are taken as they are. One read of the far region
+// F = [s, last) collects a superset of F's k smallest elements by (value,
+// position): blocks of block_length elements are reduced with a min tree,
+// and only a block whose minimum is below the current bound, which a guess
+// sets, is looked at lane by lane. The same read keeps the minimum of each
+// of at most superblocks_per_pass * capacity equal runs of blocks
+// (superblocks). When the guess was wrong, the candidates come from a look
+// at no more than k superblocks, never from another read. The k passes then
+// run on the near elements and the candidates alone: those that can be
+// placed are put in value order once, by a radix sort, and each pass is a
+// few loads and stores, whatever k is.
 //
 // Why it is exact. Each claim is cited where the code relies on it.
 //  (1) Far elements move only when a pass selects them, so they are selected

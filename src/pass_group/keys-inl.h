@@ -61,7 +61,8 @@ inline void start_keys(smallest_keys<capacity>& s, int wanted, std::uint64_t lim
 
 // Keeps the `wanted` smallest keys in their order: those below the k-th
 // smallest value, and the first of those equal to it, since the keys come
-// in position order. Rare, so kept out of line: the scan loop stays small.
+// in position order (4). Rare, so kept out of line: the scan loop stays
+// small.
 template <int capacity>
 __attribute__((noinline)) inline void cut_to_smallest(smallest_keys<capacity>& s)
 {

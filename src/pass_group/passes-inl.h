@@ -192,9 +192,9 @@ inline int start_run(pass_slots<capacity>& s, int i, int count, int passes,
     return end;
 }
 
-// The k passes, each on the next slot in value order (2), which note in
-// minimum_at where each pass's minimum lies (see group_kernel). Returns the
-// first and the last value placed.
+// The k passes, each on the next slot in value order (2), each noting in
+// minimum_at where its minimum lies (see group_kernel). Returns the first
+// and the last value placed.
 template <int capacity>
 inline std::pair<std::int32_t, std::int32_t>
 run_passes(pass_slots<capacity>& s, int count, int passes, std::ptrdiff_t near,

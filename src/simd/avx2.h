@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "simd/target.h"
 
@@ -49,19 +48,17 @@ constexpr std::ptrdiff_t block_vectors = block_length / lanes;
 // near elements are not aligned.
 inline vec load(const std::int32_t* p)
 {
-    vec v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    return vec(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
 
 inline vec splat(std::int32_t x)
 {
-    return vec{} + x;
+    return vec(_mm256_set1_epi32(x));
 }
 
 inline vec lane_min(vec a, vec b)
 {
-    return a < b ? a : b;
+    return vec(_mm256_min_epi32(__m256i(a), __m256i(b)));
 }
 
 // The minimum of each lane over the block at `p`, by a tree rather than a
