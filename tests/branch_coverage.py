@@ -30,6 +30,7 @@ CHECKED = [
     "src/pass_group/*",
     "src/min_scan.*",
     "src/block_scan-inl.h",
+    "src/short_scan.h",
     "src/simd/*",
 ]
 
