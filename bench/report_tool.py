@@ -88,7 +88,7 @@ def grouped(n):
     return f"{n:,}"
 
 
-CONTENDERS = [("textbook", "textbook loop"), ("single_pass", "one read a pass"),
+CONTENDERS = [("textbook", "textbook loop"), ("single_pass", "single-pass sort"),
               ("fast", "selsort")]
 
 
@@ -111,8 +111,8 @@ def curve(json_path, tsv_path):
             other = per_cmp[contender].get(n)
             row.append(f"{other / fast:.1f}x" if other and fast else "-")
         rows.append(row)
-    print(table(["n", "textbook (ps)", "single pass (ps)", "selsort (ps)",
-                 "textbook / selsort", "single pass / selsort"], rows))
+    print(table(["n", "textbook loop (ps)", "single-pass sort (ps)", "selsort (ps)",
+                 "textbook loop / selsort", "single-pass sort / selsort"], rows))
     with open(tsv_path, "w", encoding="utf-8") as f:
         for contender, label in CONTENDERS:
             for n, ps in sorted(per_cmp[contender].items()):
@@ -173,7 +173,7 @@ def switch(json_path):
             row += ["-", "-", "-"]
         rows.append(row)
     print(table(["n", "selsort, random (us)", "slowest pattern / random",
-                 "single pass / selsort, lowest", "median", "highest"], rows))
+                 "single-pass sort / selsort, lowest", "median", "highest"], rows))
 
 
 def read_medians(path):

@@ -87,11 +87,10 @@ int main()
 {
     const auto kernels = group_kernels_this_cpu_runs();
     const std::string chosen = kernels.front().first;
-    std::printf("Stack of one sort, painted: bytes below the caller's frame\n\n");
     std::printf("| input | n |");
     for (const auto& k : kernels)
-        std::printf(" %s |", k.first);
-    std::printf(" selection_sort (%s) |\n|---|---:|", chosen.c_str());
+        std::printf(" %s (bytes) |", k.first);
+    std::printf(" selection_sort, %s (bytes) |\n|---|---:|", chosen.c_str());
     for (std::size_t i = 0; i <= kernels.size(); ++i)
         std::printf("---:|");
     std::printf("\n");
@@ -119,21 +118,23 @@ int main()
         return 1;
     }
 
-    std::printf("\nDeepest: %zu bytes, kernel %s, %s, n = %zu\n", deepest.bytes,
+    std::printf("\n- deepest: %zu bytes, kernel %s, %s, n = %zu\n", deepest.bytes,
                 deepest.kernel.c_str(), deepest.where->shape, deepest.where->n);
-    std::printf("sort_stack_bytes: %zu (%zu KiB), %zu above the deepest\n",
-                sort_stack_bytes, sort_stack_bytes / 1024,
-                sort_stack_bytes - std::min(sort_stack_bytes, deepest.bytes));
     if (deepest.bytes > sort_stack_bytes)
-        std::printf("sort_stack_bytes is %zu too small\n",
+        std::printf("- sort_stack_bytes: %zu bytes (%zu KiB), %zu too few\n",
+                    sort_stack_bytes, sort_stack_bytes / 1024,
                     deepest.bytes - sort_stack_bytes);
+    else
+        std::printf("- sort_stack_bytes: %zu bytes (%zu KiB), %zu above the deepest\n",
+                    sort_stack_bytes, sort_stack_bytes / 1024,
+                    sort_stack_bytes - deepest.bytes);
 #ifndef _WIN32
     const std::size_t thread =
         smallest_thread_stack(*deepest_program.where, 64 * 1024, 2 * sort_stack_bytes);
     if (thread != 0)
-        std::printf("Smallest thread stack (pthread_attr_setstacksize, whole pages) that "
-                    "sorts the input on which selection_sort goes deepest: %zu bytes "
-                    "(%zu KiB), %zu beyond its painted use, %zu KiB beyond "
+        std::printf("- the smallest thread (pthread_attr_setstacksize, whole pages) "
+                    "that sorts the input on which selection_sort goes deepest: %zu "
+                    "bytes (%zu KiB), %zu beyond its painted use, %zu KiB beyond "
                     "sort_stack_bytes\n",
                     thread, thread / 1024, thread - deepest_program.bytes,
                     (thread - std::min(thread, sort_stack_bytes)) / 1024);
