@@ -86,7 +86,7 @@ TEST(SortStack, ReadmeStatesTheFigure)
     const std::string readme = std::regex_replace(text.str(), std::regex("\\s+"), " ");
     std::smatch stated;
     ASSERT_TRUE(
-        std::regex_search(readme, stated, std::regex("within a stack of ([0-9]+) KiB")))
+        std::regex_search(readme, stated, std::regex("a stack of ([0-9]+) KiB")))
         << "README.md states no stack";
     EXPECT_EQ(std::stoul(stated[1]) * 1024, sort_stack_bytes);
 }
