@@ -12,7 +12,7 @@
 
 #include <cstddef>
 #include <fstream>
-#include <regex>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -22,7 +22,7 @@ namespace {
 // every kernel, rounded up to whole pages. Elsewhere the frames differ:
 // Clang's come to less, and other systems and processors were not measured
 // for it. There the figure can be held only as a bound.
-std::string why_not_sharp()
+[[maybe_unused]] std::string why_not_sharp()
 {
 #if !defined(__x86_64__) || !defined(__linux__)
     return "the figure was measured on x86-64 Linux, and frames differ elsewhere";
@@ -37,7 +37,7 @@ std::string why_not_sharp()
 #endif
 }
 
-constexpr std::size_t page = 4096;
+[[maybe_unused]] constexpr std::size_t page = 4096;
 
 TEST(SortStack, DeepestUseIsTheStatedFigure)
 {
@@ -81,14 +81,19 @@ TEST(SortStack, DeepestUseIsTheStatedFigure)
 TEST(SortStack, ReadmeStatesTheFigure)
 {
     std::ifstream in(std::string(SELSORT_SOURCE_DIR) + "/README.md");
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string readme = std::regex_replace(text.str(), std::regex("\\s+"), " ");
-    std::smatch stated;
-    ASSERT_TRUE(
-        std::regex_search(readme, stated, std::regex("a stack of ([0-9]+) KiB")))
-        << "README.md states no stack";
-    EXPECT_EQ(std::stoul(stated[1]) * 1024, sort_stack_bytes);
+    std::string readme;
+    // Its lines are wrapped anywhere, so whitespace is taken as one space.
+    for (std::string word; in >> word;)
+        readme += word + ' ';
+    const std::string lead_in = "a stack of ";
+    const std::size_t at = readme.find(lead_in);
+    ASSERT_NE(at, std::string::npos) << "README.md states no stack";
+    std::istringstream figure(readme.substr(at + lead_in.size()));
+    std::size_t kib = 0;
+    std::string unit;
+    ASSERT_TRUE(figure >> kib >> unit) << "README.md states no figure";
+    EXPECT_EQ(unit, "KiB");
+    EXPECT_EQ(kib * 1024, sort_stack_bytes);
 }
 
 }  // namespace
