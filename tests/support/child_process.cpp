@@ -79,3 +79,19 @@ std::string read_when_long(const std::filesystem::path& path, std::size_t bytes,
     }
     return got;
 }
+
+std::string
+waiting_selsort::output_after(std::size_t bytes,
+                              std::chrono::steady_clock::time_point deadline) const
+{
+    if (setup_.stdout_refuses_writes)
+        return "";
+    return read_when_long(files_->out(), bytes, deadline);
+}
+
+std::string
+waiting_selsort::error_after(std::size_t bytes,
+                             std::chrono::steady_clock::time_point deadline) const
+{
+    return read_when_long(files_->err(), bytes, deadline);
+}

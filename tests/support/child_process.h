@@ -71,6 +71,8 @@ bool memory_limit_applies(std::uint64_t limit);
 // Runs selsort to its end, with `setup.keyboard` as its standard input.
 outcome run_selsort(const run_setup& setup);
 
+struct run_files;
+
 // selsort, started with a standard input that stays open until a key is
 // typed (setup.keyboard is not used), so that it waits at its end.
 class waiting_selsort {
@@ -93,9 +95,12 @@ public:
     // returns what it wrote.
     outcome type_key(char key);
 
+    // The system's own part: the process, and this end of its input.
     struct state;
 
 private:
+    run_setup setup_;
+    std::unique_ptr<run_files> files_;
     std::unique_ptr<state> state_;
 };
 

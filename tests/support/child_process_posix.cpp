@@ -141,8 +141,6 @@ outcome run_selsort(const run_setup& setup)
 }
 
 struct waiting_selsort::state {
-    run_setup setup;
-    run_files files;
     int keyboard = -1;  // this end of the pipe that is selsort's standard input
     pid_t pid = -1;
     std::optional<int> status;
@@ -161,16 +159,16 @@ struct waiting_selsort::state {
     }
 };
 
-waiting_selsort::waiting_selsort(const run_setup& setup) : state_(new state)
+waiting_selsort::waiting_selsort(const run_setup& setup)
+    : setup_(setup), files_(new run_files), state_(new state)
 {
-    state_->setup = setup;
     int keyboard[2];
     if (pipe(keyboard) != 0)
         throw std::runtime_error("cannot make a pipe");
     fcntl(keyboard[0], F_SETFD, FD_CLOEXEC);
     fcntl(keyboard[1], F_SETFD, FD_CLOEXEC);
     try {
-        state_->pid = start_selsort(setup, state_->files, keyboard[0]);
+        state_->pid = start_selsort(setup, *files_, keyboard[0]);
     } catch (...) {
         close(keyboard[0]);
         close(keyboard[1]);
@@ -184,22 +182,6 @@ waiting_selsort::~waiting_selsort()
 {
     state_->end_keyboard();
     state_->wait();
-}
-
-std::string
-waiting_selsort::output_after(std::size_t bytes,
-                              std::chrono::steady_clock::time_point deadline) const
-{
-    if (state_->setup.stdout_refuses_writes)
-        return "";
-    return read_when_long(state_->files.out(), bytes, deadline);
-}
-
-std::string
-waiting_selsort::error_after(std::size_t bytes,
-                             std::chrono::steady_clock::time_point deadline) const
-{
-    return read_when_long(state_->files.err(), bytes, deadline);
 }
 
 bool waiting_selsort::has_exited()
@@ -225,5 +207,5 @@ outcome waiting_selsort::type_key(char key)
         static_cast<void>(typed);
     }
     state_->end_keyboard();
-    return finished(state_->setup, state_->files, state_->wait());
+    return finished(setup_, *files_, state_->wait());
 }

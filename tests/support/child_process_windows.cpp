@@ -210,8 +210,6 @@ outcome run_selsort(const run_setup& setup)
 }
 
 struct waiting_selsort::state {
-    run_setup setup;
-    run_files files;
     handle keyboard;  // this end of the pipe that is selsort's standard input
     started_selsort started;
     std::optional<int> status;
@@ -224,9 +222,9 @@ struct waiting_selsort::state {
     }
 };
 
-waiting_selsort::waiting_selsort(const run_setup& setup) : state_(new state)
+waiting_selsort::waiting_selsort(const run_setup& setup)
+    : setup_(setup), files_(new run_files), state_(new state)
 {
-    state_->setup = setup;
     // selsort inherits one end of the pipe; the other end stays here only.
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE ends[2] = {};
@@ -236,29 +234,13 @@ waiting_selsort::waiting_selsort(const run_setup& setup) : state_(new state)
     state_->keyboard = handle(ends[1]);
     if (SetHandleInformation(state_->keyboard.get(), HANDLE_FLAG_INHERIT, 0) == 0)
         throw std::runtime_error("cannot keep the pipe's end from selsort");
-    state_->started = start_selsort(setup, state_->files, child_end.get());
+    state_->started = start_selsort(setup, *files_, child_end.get());
 }
 
 waiting_selsort::~waiting_selsort()
 {
     state_->keyboard.reset();
     state_->wait();
-}
-
-std::string
-waiting_selsort::output_after(std::size_t bytes,
-                              std::chrono::steady_clock::time_point deadline) const
-{
-    if (state_->setup.stdout_refuses_writes)
-        return "";
-    return read_when_long(state_->files.out(), bytes, deadline);
-}
-
-std::string
-waiting_selsort::error_after(std::size_t bytes,
-                             std::chrono::steady_clock::time_point deadline) const
-{
-    return read_when_long(state_->files.err(), bytes, deadline);
 }
 
 bool waiting_selsort::has_exited()
@@ -276,5 +258,5 @@ outcome waiting_selsort::type_key(char key)
         WriteFile(state_->keyboard.get(), &key, 1, &typed, nullptr);
     }
     state_->keyboard.reset();
-    return finished(state_->setup, state_->files, state_->wait());
+    return finished(setup_, *files_, state_->wait());
 }
