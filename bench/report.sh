@@ -186,7 +186,7 @@ say "# Performance" '' \
     "" \
     "- commit: $commit" \
     "- compiler: $compiler_version ($build_type build, \`$build\`)" \
-    "- CPU: $cpu (family $cpu_family, model $cpu_model), $(nproc) cores seen" \
+    "- CPU: $cpu (family $cpu_family, model $cpu_model), $(nproc) of its $(nproc --all) cores given to the report" \
     "- date: $when"
 if [ -n "$quick" ]; then
     say "" "This report was made with \`--quick\`: tiny sizes and one run each, to check" \
