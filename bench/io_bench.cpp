@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "array_io.h"
+#include "read_elements.h"
+#include "write_listing.h"
 
 namespace {
 

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "array_io.h"
+#include "read_elements.h"
 #include "reference_read.h"
 #include "selection_sort.h"
+#include "write_listing.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Tests of read_elements and write_listing against formatted stream I/O.
 
-#include "array_io.h"
+#include "read_elements.h"
 #include "reference_read.h"
+#include "write_listing.h"
 
 #include <gtest/gtest.h>
 
