@@ -24,6 +24,10 @@ constexpr std::size_t format_slack = 64;
 // characters.
 using format_run = char* (*)(const std::int32_t* first, std::size_t count, char* out);
 
+// 10^k - 1 for k from 1 to 9: a magnitude above one has a digit more.
+constexpr std::int32_t below_powers_of_ten[] = {
+    9, 99, 999, 9999, 99999, 999999, 9999999, 99999999, 999999999};
+
 // The number of decimal digits of `magnitude`, as a sum of comparisons rather
 // than a loop, so that no branch depends on the value.
 inline int decimal_length(std::uint32_t magnitude)

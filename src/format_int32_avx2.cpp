@@ -108,12 +108,9 @@ inline char* format_eight(const std::int32_t* first, char* out)
     // compares as positive), and its sign.
     const __m256i held = _mm256_min_epu32(magnitude, _mm256_set1_epi32(1000000000));
     __m256i zeros = _mm256_set1_epi32(9);
-    for (std::int32_t power = 10; power <= 1000000000; power *= 10) {
-        zeros = _mm256_add_epi32(zeros,
-                                 _mm256_cmpgt_epi32(held, _mm256_set1_epi32(power - 1)));
-        if (power == 1000000000)
-            break;
-    }
+    for (const std::int32_t below : below_powers_of_ten)
+        zeros =
+            _mm256_add_epi32(zeros, _mm256_cmpgt_epi32(held, _mm256_set1_epi32(below)));
     const __m256i zeros_and_sign =
         _mm256_or_si256(zeros, _mm256_slli_epi32(_mm256_srli_epi32(values, 31), 8));
     alignas(32) std::uint32_t each[8];

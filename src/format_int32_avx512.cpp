@@ -88,13 +88,10 @@ inline char* format_sixteens(const std::int32_t* first, std::size_t rounds, char
         const __m512i held =
             _mm512_min_epu32(_mm512_abs_epi32(values), _mm512_set1_epi32(1000000000));
         __m512i after_zeros = _mm512_set1_epi32(10);  // 1 + the leading zeros
-        for (std::int32_t power = 10; power <= 1000000000; power *= 10) {
+        for (const std::int32_t below : below_powers_of_ten)
             after_zeros = _mm512_mask_sub_epi32(
-                after_zeros, _mm512_cmpgt_epi32_mask(held, _mm512_set1_epi32(power - 1)),
+                after_zeros, _mm512_cmpgt_epi32_mask(held, _mm512_set1_epi32(below)),
                 after_zeros, _mm512_set1_epi32(1));
-            if (power == 1000000000)
-                break;
-        }
         const __m512i keep = _mm512_or_si512(
             _mm512_and_si512(_mm512_sllv_epi32(_mm512_set1_epi32(0xFFF), after_zeros),
                              _mm512_set1_epi32(0xFFF)),

@@ -7,9 +7,9 @@
 char_classes classify_block_portable(const char* block)
 {
     char_classes c = {0, 0, 0};
-    for (int word = 0; word < 8; ++word) {
+    for (std::ptrdiff_t word = 0; word < 8; ++word) {
         const std::uint64_t w = load8(block + 8 * word);
-        const int shift = 8 * word;
+        const auto shift = static_cast<int>(8 * word);
         c.space |= mark_bits(space_marks(w)) << shift;
         c.digit |= mark_bits(~non_digit_marks(w) & every_byte(0x80)) << shift;
         c.sign |= mark_bits(equal_marks(w, '+') | equal_marks(w, '-')) << shift;

@@ -10,14 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -354,6 +357,67 @@ TEST(ReadElements, LongRunsAsFormattedExtraction)
         }()};
     for (const std::string& content : contents)
         expect_as_reference(content, bufferings);
+}
+
+// Fails every read after its text, as a stream buffer does on a read error:
+// by throwing, with errno set to `reason` or left 0.
+class failing_buf : public std::streambuf {
+public:
+    failing_buf(std::string text, int reason) : text_(std::move(text)), reason_(reason)
+    {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+protected:
+    int_type underflow() override
+    {
+        errno = reason_;
+        throw std::ios_base::failure("read failed");
+    }
+
+private:
+    std::string text_;
+    int reason_;
+};
+
+TEST(ReadElements, ReadErrorsAndUnreadableStreams)
+{
+    // The system's reason when there is one; the error cuts a value, and
+    // comes after values read in place.
+    for (const auto& parser : parsers) {
+        for (const auto& [text, reason, problem] :
+             {std::tuple<std::string, int, std::string>{"3 1 2 3", EIO,
+                                                        std::strerror(EIO)},
+              {"3 1 2 3", 0, "read error"},
+              {"", EIO, std::strerror(EIO)}}) {
+            failing_buf buf(text, reason);
+            std::istream in(&buf);
+            const read_result r = read_with(parser.run, in);
+            EXPECT_FALSE(r.ok) << parser.name;
+            EXPECT_EQ(r.problem, problem) << parser.name << ": " << text;
+        }
+        std::istream no_buffer(nullptr);
+        EXPECT_EQ(read_with(parser.run, no_buffer).problem, "cannot read") << parser.name;
+        std::istringstream failed("1 2");
+        failed.setstate(std::ios::failbit);
+        EXPECT_EQ(read_with(parser.run, failed).problem, "cannot read") << parser.name;
+    }
+}
+
+// More values in one get area than are parsed at a time, on either side of
+// that count, with the last value cut by the end of the text or not.
+TEST(ReadElements, ManyValuesInPlaceAsFormattedExtraction)
+{
+    std::mt19937 rng(5);
+    for (const int count : {1023, 1024, 1025, 5000}) {
+        std::string content = std::to_string(count);
+        for (int i = 0; i < count; ++i)
+            content += (rng() % 5 == 0 ? "\n" : " ") +
+                       std::to_string(static_cast<std::int32_t>(rng()) >> (rng() % 32));
+        if (count % 2 == 0)
+            content += '\n';
+        expect_as_reference(content, {{4096}, {std::size_t{1} << 20}});
+    }
 }
 
 TEST(WriteListing, EverySpaceAndLineEndingIsExact)
