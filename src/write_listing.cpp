@@ -15,9 +15,7 @@ void write_listing_with(format_run format, std::ostream& out, const char* headin
                         const std::int32_t* first, std::int32_t count)
 {
     out << heading << std::endl;
-    // Large chunks make few writes to the stream: for a file, one system
-    // call for each chunk.
-    constexpr std::int32_t chunk = 4096;
+    constexpr std::int32_t chunk = listing_chunk;
     char buffer[chunk * format_widest + format_slack];
     for (std::int32_t done = 0; done < count; done += chunk) {
         const std::int32_t values = std::min(chunk, count - done);

@@ -473,8 +473,11 @@ TEST(WriteListing, RandomValuesAcrossChunksAsToChars)
     std::mt19937 rng(7);
     // Counts either side of the values formatted at a time by every
     // formatter too.
+    const auto chunk = static_cast<std::size_t>(listing_chunk);
     for (const std::size_t count :
-         {1U, 7U, 8U, 9U, 15U, 16U, 17U, 33U, 4095U, 4096U, 4097U, 3U * 4096U + 5U}) {
+         {std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{15},
+          std::size_t{16}, std::size_t{17}, std::size_t{33}, chunk - 1, chunk, chunk + 1,
+          3 * chunk + 5}) {
         values v(count);
         for (auto& x : v)
             x = static_cast<std::int32_t>(rng()) >> (rng() % 32);
@@ -508,15 +511,20 @@ private:
 
 TEST(WriteListing, AShortWriteLeavesTheStreamBad)
 {
-    const values v(10000, -123456789);
-    // In the heading, in the values, and only the final line ending.
-    for (const std::streamsize room : {0, 3, 7, 1000, 60000, 7 + 110000}) {
+    // Three chunks of values, each "-123456789 ".
+    const values v(2 * listing_chunk + 100, -123456789);
+    const auto listing = static_cast<std::streamsize>(7 + 11 * v.size());
+    // In the heading, in the first and in a later chunk of values, and only
+    // the final line ending.
+    for (const std::streamsize room :
+         {std::streamsize{0}, std::streamsize{3}, std::streamsize{7},
+          std::streamsize{1000}, std::streamsize{11} * listing_chunk + 50, listing}) {
         full_buf buf(room);
         std::ostream out(&buf);
         write_listing(out, "Array:", v.data(), static_cast<std::int32_t>(v.size()));
         EXPECT_TRUE(out.bad()) << room;
     }
-    full_buf roomy(7 + 110000 + 1);
+    full_buf roomy(listing + 1);
     std::ostream out(&roomy);
     write_listing(out, "Array:", v.data(), static_cast<std::int32_t>(v.size()));
     EXPECT_TRUE(out.good());
