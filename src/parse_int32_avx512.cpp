@@ -106,8 +106,9 @@ inline const char* take_block(const char* block, const char* at, carry& from_bef
                            _mm512_sub_epi8(text, _mm512_set1_epi8('0'))};
     const std::uint64_t digit =
         _mm512_cmple_epu8_mask(digits.current, _mm512_set1_epi8(9));
-    const std::uint64_t sign = _mm512_cmpeq_epi8_mask(text, _mm512_set1_epi8('+')) |
-                               _mm512_cmpeq_epi8_mask(text, _mm512_set1_epi8('-'));
+    const std::uint64_t minus_sign = _mm512_cmpeq_epi8_mask(text, _mm512_set1_epi8('-'));
+    const std::uint64_t sign =
+        minus_sign | _mm512_cmpeq_epi8_mask(text, _mm512_set1_epi8('+'));
     // Window positions are 64 on in this block; the text is where they point.
     const char* const window_start = at - parse_block;
     const auto pending = static_cast<std::uint64_t>(from_before.pending);
@@ -139,14 +140,16 @@ inline const char* take_block(const char* block, const char* at, carry& from_bef
     const __m512i token_starts = _mm512_mask_expand_epi8(
         _mm512_set1_epi8(static_cast<char>(from_before.start)), after_handed_on,
         _mm512_maskz_compress_epi8(starts, positions));
-    const __m512i first_chars =
-        _mm512_mask_expand_epi8(_mm512_set1_epi8(from_before.first), after_handed_on,
-                                _mm512_maskz_compress_epi8(starts, text));
     const __m512i token_ends = _mm512_maskz_compress_epi8(ends, positions);
-    const std::uint64_t minus =
-        _mm512_cmpeq_epi8_mask(first_chars, _mm512_set1_epi8('-'));
-    const std::uint64_t signed_token =
-        minus | _mm512_cmpeq_epi8_mask(first_chars, _mm512_set1_epi8('+'));
+    // A bit per token, in order, for the signs at the tokens' starts: the
+    // handed-on token's first.
+    const std::uint64_t handed_minus =
+        pending & static_cast<std::uint64_t>(from_before.first == '-');
+    const std::uint64_t handed_sign =
+        pending &
+        static_cast<std::uint64_t>(from_before.first == '-' || from_before.first == '+');
+    const std::uint64_t minus = (_pext_u64(minus_sign, starts) << pending) | handed_minus;
+    const std::uint64_t signed_token = (_pext_u64(sign, starts) << pending) | handed_sign;
     const __m512i firsts = _mm512_mask_add_epi8(token_starts, signed_token, token_starts,
                                                 _mm512_set1_epi8(1));
     const std::uint64_t too_long =

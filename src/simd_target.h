@@ -46,16 +46,17 @@ apply_to = function)")
 #endif
 
 // The same with VBMI and VBMI2 as well (byte permutes and compresses), and
-// the population count, which every CPU with them has.
+// the population count and BMI2's bit extraction, which every CPU with them
+// has.
 #if defined(__clang__)
 #define SELSORT_BEGIN_AVX512_VBMI2                                                       \
     _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw,avx512vl,\
-avx512vbmi,avx512vbmi2,popcnt\"))), apply_to = function)")
+avx512vbmi,avx512vbmi2,popcnt,bmi2\"))), apply_to = function)")
 #define SELSORT_END_AVX512_VBMI2 _Pragma("clang attribute pop")
 #else
 #define SELSORT_BEGIN_AVX512_VBMI2                                                       \
     _Pragma("GCC push_options") _Pragma(                                                 \
-        "GCC target(\"avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,popcnt\")")
+        "GCC target(\"avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,popcnt,bmi2\")")
 #define SELSORT_END_AVX512_VBMI2 _Pragma("GCC pop_options")
 #endif
 
@@ -85,7 +86,7 @@ inline bool cpu_has_avx512_vbmi2()
 {
     return cpu_has_avx512() && __builtin_cpu_supports("avx512vbmi") != 0 &&
            __builtin_cpu_supports("avx512vbmi2") != 0 &&
-           __builtin_cpu_supports("popcnt") != 0;
+           __builtin_cpu_supports("popcnt") != 0 && __builtin_cpu_supports("bmi2") != 0;
 }
 
 #endif  // SELSORT_HAVE_AVX512
