@@ -4,6 +4,7 @@
 
 #include "read_elements.h"
 #include "reference_read.h"
+#include "runnable.h"
 #include "trickle_buf.h"
 #include "write_listing.h"
 
@@ -26,16 +27,6 @@
 namespace {
 
 using values = std::vector<std::int32_t>;
-
-// The entries of `table` that this CPU can run.
-template <class Entry> std::vector<Entry> runnable(implementation_table<Entry> table)
-{
-    std::vector<Entry> entries;
-    for (const Entry& entry : table)
-        if (entry.supported())
-            entries.push_back(entry);
-    return entries;
-}
 
 const std::vector<implementation<parse_run>> parsers = runnable(parse_runs());
 const std::vector<implementation<format_run>> formatters = runnable(format_runs());

@@ -9,6 +9,7 @@
 
 #include "format_int32.h"
 #include "parse_int32.h"
+#include "runnable.h"
 #include "sanitizers.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,6 @@ constexpr std::uint64_t piece = std::uint64_t{1} << 14;
 // The step through the values when not every one is checked: a prime, so
 // that every last digit and length comes up.
 constexpr std::uint64_t subset_step = 65521;
-
-template <class Entry> std::vector<Entry> runnable(implementation_table<Entry> table)
-{
-    std::vector<Entry> entries;
-    for (const Entry& entry : table)
-        if (entry.supported())
-            entries.push_back(entry);
-    return entries;
-}
 
 // The first fault found, by any thread.
 class first_fault {
