@@ -143,12 +143,11 @@ inline const char* take_block(const char* block, const char* at, carry& from_bef
     const __m512i token_ends = _mm512_maskz_compress_epi8(ends, positions);
     // A bit per token, in order, for the signs at the tokens' starts: the
     // handed-on token's first.
-    const std::uint64_t handed_minus =
-        pending & static_cast<std::uint64_t>(from_before.first == '-');
-    const std::uint64_t handed_sign =
-        pending &
-        static_cast<std::uint64_t>(from_before.first == '-' || from_before.first == '+');
-    const std::uint64_t minus = (_pext_u64(minus_sign, starts) << pending) | handed_minus;
+    const auto handed_minus = static_cast<std::uint64_t>(from_before.first == '-');
+    const auto handed_plus = static_cast<std::uint64_t>(from_before.first == '+');
+    const std::uint64_t handed_sign = pending & (handed_minus | handed_plus);
+    const std::uint64_t minus =
+        (_pext_u64(minus_sign, starts) << pending) | (pending & handed_minus);
     const std::uint64_t signed_token = (_pext_u64(sign, starts) << pending) | handed_sign;
     const __m512i firsts = _mm512_mask_add_epi8(token_starts, signed_token, token_starts,
                                                 _mm512_set1_epi8(1));
