@@ -64,6 +64,18 @@ inline char* write_value(char* out, __m128i row, std::uint32_t zeros_and_sign)
 inline char* format_eight(const std::int32_t* first, char* out)
 {
     const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
+    // Eight values of one digit each, as lists of small numbers hold: the
+    // digit and a space in each 16-bit lane, the rest skipped.
+    const __m256i one_digit = _mm256_cmpgt_epi32(_mm256_set1_epi32(10), values);
+    const __m256i not_negative = _mm256_cmpgt_epi32(values, _mm256_set1_epi32(-1));
+    if (_mm256_movemask_epi8(_mm256_and_si256(one_digit, not_negative)) == -1) {
+        const __m256i pairs = _mm256_packus_epi32(values, values);  // 16-bit, per half
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out),
+            _mm_add_epi16(_mm256_castsi256_si128(_mm256_permute4x64_epi64(pairs, 0x08)),
+                          _mm_set1_epi16(0x2030)));
+        return out + 16;
+    }
     // The magnitude as an unsigned lane: -2147483648 stays 2^31.
     const __m256i magnitude = _mm256_abs_epi32(values);
     // Below 2^32, x * 1441151881 >> 57 is x / 10^8; below 10^8,

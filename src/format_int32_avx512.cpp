@@ -40,6 +40,15 @@ inline char* format_sixteens(const std::int32_t* first, std::size_t rounds, char
 {
     for (; rounds != 0; --rounds, first += 16) {
         const __m512i values = _mm512_loadu_si512(first);
+        // Sixteen values of one digit each, as lists of small numbers hold:
+        // the digit and a space in each 16-bit lane, the rest skipped.
+        if (_mm512_cmplt_epu32_mask(values, _mm512_set1_epi32(10)) == 0xFFFF) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                                _mm256_add_epi16(_mm512_cvtepi32_epi16(values),
+                                                 _mm256_set1_epi16(0x2030)));
+            out += 32;
+            continue;
+        }
         // Lane l of 128 bits gets values l, 4 + l, 8 + l and 12 + l, so that
         // after the transpose below row k holds values 4k to 4k + 3.
         const __m512i order =

@@ -479,6 +479,25 @@ TEST(WriteListing, RandomValuesAcrossChunksAsToChars)
     }
 }
 
+// Runs of one-digit values take a short way through the vector formatters:
+// whole runs, and runs with one value at any place that must not take it.
+TEST(WriteListing, OneDigitRunsAsToChars)
+{
+    std::mt19937 rng(11);
+    for (const std::int32_t stray :
+         {0, 9, 10, -1, -9, 99, std::numeric_limits<std::int32_t>::min()}) {
+        for (std::size_t at = 0; at < 48; ++at) {
+            values v(48);
+            for (auto& x : v)
+                x = static_cast<std::int32_t>(rng() % 10);
+            v[at] = stray;
+            for (const auto& formatter : formatters)
+                ASSERT_EQ(listing_of(formatter.run, v), "Array:\n" + listed(v) + "\n")
+                    << formatter.name << ", " << stray << " at " << at;
+        }
+    }
+}
+
 // Takes the first `room` characters and refuses the rest, as a full disk does.
 class full_buf : public std::streambuf {
 public:
