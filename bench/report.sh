@@ -3,13 +3,15 @@
 # Measures everything in one sitting on one build, and writes the results as
 # performance.md with its charts (SVG): every pattern against random, whole
 # runs against the textbook program, the single-pass sort, the std::sort
-# program, the no-sort floor and sort -n, the sort alone in process (its
-# time over n(n+1)/2 against n, time per pass of each group size, the sizes
-# around each switch), peak memory and the sort's stack. Contenders
-# alternate and medians are reported; every section gives the command that
-# measures it alone. The document and every chart are stamped with the
-# commit, the compiler, the CPU and the date; a tree whose tracked files
-# differ from its commit is stamped -dirty, and may not write into doc/.
+# program, the no-sort floor and sort -n, reading and listing against the
+# program that only copies the bytes and each run parser and formatter in
+# process, the sort alone in process (its time over n(n+1)/2 against n, time
+# per pass of each group size, the sizes around each switch), peak memory
+# and the sort's stack. Contenders alternate and medians are reported;
+# every section gives the command that measures it alone. The document and
+# every chart are stamped with the commit, the compiler, the CPU and the
+# date; a tree whose tracked files differ from its commit is stamped -dirty,
+# and may not write into doc/.
 #
 # Usage: bench/report.sh [--quick] [--out DIR] [BUILD_DIR]
 #   --quick    small sizes and one run each, to check that the report works
@@ -71,6 +73,8 @@ if [ -n "$quick" ]; then
     group_filter='^group/[a-z0-9]+/(random|periodic_jumps)/k:(64|1024)/length:(144|2064)/'
     switch_filter='^(fast|single_pass)_switch/(random|periodic_jumps)/'
     memory_sizes=(0 10000)
+    copy_args=(1 20000)
+    io_filter='_run/.*/n:1000/'
 else
     pattern_args=(21 50000 100000)
     runs_args=(11 random:10000 random:50000 few_desc:50000 desc_runs:50000
@@ -86,6 +90,8 @@ else
     group_filter=^group/
     switch_filter=_switch
     memory_sizes=(0 100000 1000000)
+    copy_args=(21 1000000)
+    io_filter=_run/
 fi
 
 # What every figure is stamped with: the commit measured, and -dirty when
@@ -236,6 +242,29 @@ say "$(cat "$scratch/sort")" '' \
 chart_lines "$scratch/whole_runs.tsv" "$scratch/whole_runs.svg" \
     "Whole runs on random signed 32-bit integers, median wall time" \
     "n (elements)" "milliseconds"
+
+progress "reading and listing"
+say '## Reading and listing' '' \
+    "Whole runs of the no-sort driver (reading and listing only) against \`selsort_copy\`," \
+    "which copies \`input.txt\`'s bytes out twice through one 64 KiB buffer with plain" \
+    "system calls: the same bytes in and out with no parsing and no formatting, the floor" \
+    "under any listing. Random values, one a line, standard output to a file and to" \
+    "/dev/null; milliseconds, and the driver's median over the copy's:"
+say_command bench/compare_copy.sh "$build" "${copy_args[@]}"
+say "$(bench/compare_copy.sh --medians "$medians" "$build" "${copy_args[@]}")" ''
+io_program=$build/bench/io_bench
+if [ -x "$io_program" ]; then
+    say "In process, every run parser and formatter the CPU runs, through a string" \
+        "stream and a discarding stream buffer (\`bench/io_bench.cpp\`), in nanoseconds a" \
+        "value:"
+    say_command "$io_program" "--benchmark_filter=$io_filter" "${bench_common[@]}"
+    if ! "$io_program" "--benchmark_filter=$io_filter" "${bench_common[@]}" \
+        --benchmark_out="$scratch/io.json" --benchmark_out_format=json > "$scratch/bench.log" 2>&1; then
+        cat "$scratch/bench.log" >&2
+        exit 1
+    fi
+    say "$("${tool[@]}" io "$scratch/io.json")" ''
+fi
 
 if [ -x "$bench_program" ]; then
     progress "the sort alone: time over n(n+1)/2"
