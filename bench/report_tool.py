@@ -7,7 +7,7 @@ machine does not already have. Subcommands:
 
   peak-rss DIR PROGRAM         run PROGRAM in DIR; print its peak resident
                                set (VmHWM, KiB) once it has listed its input
-  curve JSON TSV               table of time per comparison from the _curve
+  curve JSON TSV               table of the time over n(n+1)/2 from the _curve
                                cases; TSV gets the chart's points
   groups JSON                  tables of time per pass from the group/ cases
   switch JSON                  table of the _switch and _switch_huge cases
@@ -90,7 +90,7 @@ def grouped(n):
     return f"{n:,}"
 
 
-CONTENDERS = [("textbook", "textbook loop"), ("single_pass", "one read a pass"),
+CONTENDERS = [("textbook", "textbook loop"), ("single_pass", "single-pass sort"),
               ("fast", "selsort")]
 
 
@@ -113,8 +113,8 @@ def curve(json_path, tsv_path):
             other = per_cmp[contender].get(n)
             row.append(f"{other / fast:.1f}x" if other and fast else "-")
         rows.append(row)
-    print(table(["n", "textbook (ps)", "single pass (ps)", "selsort (ps)",
-                 "textbook / selsort", "single pass / selsort"], rows))
+    print(table(["n", "textbook loop (ps)", "single-pass sort (ps)", "selsort (ps)",
+                 "textbook loop / selsort", "single-pass sort / selsort"], rows))
     with open(tsv_path, "w", encoding="utf-8") as f:
         for contender, label in CONTENDERS:
             for n, ps in sorted(per_cmp[contender].items()):
@@ -175,7 +175,7 @@ def switch(json_path):
             row += ["-", "-", "-"]
         rows.append(row)
     print(table(["n", "selsort, random (us)", "slowest pattern / random",
-                 "single pass / selsort, lowest", "median", "highest"], rows))
+                 "single-pass sort / selsort, lowest", "median", "highest"], rows))
 
 
 def io(json_path):
