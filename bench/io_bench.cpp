@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Time per value of reading input.txt's text and of writing a listing, from
-// and to string streams, a discarding stream buffer and real files.
+// and to string streams, a discarding stream buffer and real files, as the
+// program reads and lists (the fastest implementation for the CPU), and with
+// every run parser and formatter of the tables (read_run/NAME, list_run/NAME).
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "array_io.h"
+#include "read_elements.h"
+#include "write_listing.h"
 
 namespace {
 
@@ -56,7 +59,7 @@ void check_read(benchmark::State& state, bool ok, const std::vector<std::int32_t
         state.SkipWithError("read_elements failed");
 }
 
-void read_string(benchmark::State& state)
+void read_string_with(benchmark::State& state, parse_run parse)
 {
     const auto n = static_cast<std::int32_t>(state.range(0));
     std::istringstream in(make_text(static_cast<kind>(state.range(1)), n));
@@ -64,11 +67,16 @@ void read_string(benchmark::State& state)
     std::string problem;
     for (auto _ : state) {
         in.rdbuf()->pubseekpos(0);  // rewinds without copying the text again
-        const bool ok = read_elements(in, elements, problem);
+        const bool ok = read_elements_with(parse, in, elements, problem);
         check_read(state, ok, elements, n);
         benchmark::DoNotOptimize(elements.data());
     }
     count_values(state, n);
+}
+
+void read_string(benchmark::State& state)
+{
+    read_string_with(state, fastest_parse_run());
 }
 
 // Writes the text to a temporary file, removed with the object.
@@ -121,7 +129,8 @@ protected:
 
 // `rewind` starts each listing at the beginning of a stream that would
 // otherwise grow without end.
-void list_to(benchmark::State& state, std::ostream& out, bool rewind)
+void list_to(benchmark::State& state, std::ostream& out, bool rewind,
+             format_run format = fastest_format_run())
 {
     const auto n = static_cast<std::int32_t>(state.range(0));
     const std::vector<std::int32_t> values =
@@ -129,7 +138,7 @@ void list_to(benchmark::State& state, std::ostream& out, bool rewind)
     for (auto _ : state) {
         if (rewind)
             out.seekp(0);
-        write_listing(out, "Array:", values.data(), n);
+        write_listing_with(format, out, "Array:", values.data(), n);
     }
     if (!out)
         state.SkipWithError("write_listing failed");
@@ -147,6 +156,13 @@ void list_discarded(benchmark::State& state)
     discarding_buf buf;
     std::ostream out(&buf);
     list_to(state, out, false);
+}
+
+void list_discarded_with(benchmark::State& state, format_run format)
+{
+    discarding_buf buf;
+    std::ostream out(&buf);
+    list_to(state, out, false, format);
 }
 
 void list_dev_null(benchmark::State& state)
@@ -181,4 +197,23 @@ BENCHMARK(list_dev_null)->Apply(sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    for (const auto& parser : parse_runs())
+        if (parser.supported())
+            benchmark::RegisterBenchmark(("read_run/" + std::string(parser.name)).c_str(),
+                                         read_string_with, parser.run)
+                ->Apply(sizes);
+    for (const auto& formatter : format_runs())
+        if (formatter.supported())
+            benchmark::RegisterBenchmark(
+                ("list_run/" + std::string(formatter.name)).c_str(), list_discarded_with,
+                formatter.run)
+                ->Apply(sizes);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,20 +3,26 @@
 # Measures everything in one sitting on one build, and writes the results as
 # performance.md with its charts (SVG): every pattern against random, whole
 # runs against the textbook program, the single-pass sort, the std::sort
-# program, the no-sort floor and sort -n, the sort alone in process (time
-# per comparison against n, time per pass of each group size, the sizes
-# around each switch), peak memory and stack. Contenders alternate and
-# medians are reported; every section gives the command that measures it
-# alone. The document and every chart are stamped with the commit, the
-# compiler, the CPU and the date.
+# program, the no-sort floor and sort -n, reading and listing against the
+# program that only copies the bytes and each run parser and formatter in
+# process, the sort alone in process (its time over n(n+1)/2 against n, time
+# per pass of each group size, the sizes around each switch), peak memory
+# and the sort's stack. Contenders alternate and medians are reported;
+# every section gives the command that measures it alone. The document and
+# every chart are stamped with the commit, the compiler, the CPU and the
+# date; a tree whose tracked files differ from its commit is stamped -dirty,
+# and may not write into doc/.
 #
 # Usage: bench/report.sh [--quick] [--out DIR] [BUILD_DIR]
 #   --quick    small sizes and one run each, to check that the report works
-#              end to end (a minute or two); its figures mean nothing
-#   --out DIR  where performance.md and the charts go (default: doc)
+#              end to end (about 15 seconds); its figures mean nothing, and
+#              the document and every chart say so
+#   --out DIR  where performance.md and the charts go (default: doc, or with
+#              --quick a new scratch folder, which is named at the end)
 #   BUILD_DIR  a release build (default: build/release); configured with the
 #              release preset when missing, and built in any case
-# A full run takes about 10 minutes on a 15-core machine.
+# A full run takes 12 to 16 minutes on a 15-core machine, more when others
+# share it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -24,7 +30,7 @@ cd "$root"
 source bench/whole_run_lib.sh
 
 quick=
-out=doc
+out=
 while [ $# -gt 0 ]; do
     case $1 in
         --quick) quick=1; shift ;;
@@ -38,6 +44,13 @@ while [ $# -gt 0 ]; do
 done
 build=${1:-build/release}
 tool=(python3 bench/report_tool.py)
+if [ -z "$out" ]; then
+    if [ -n "$quick" ]; then
+        out=$(mktemp -d "${TMPDIR:-/tmp}/selsort-report.XXXXXX")
+    else
+        out=doc
+    fi
+fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" --preset release
@@ -60,7 +73,8 @@ if [ -n "$quick" ]; then
     group_filter='^group/[a-z0-9]+/(random|periodic_jumps)/k:(64|1024)/length:(144|2064)/'
     switch_filter='^(fast|single_pass)_switch/(random|periodic_jumps)/'
     memory_sizes=(0 10000)
-    stack_sizes=(0 3000)
+    copy_args=(1 20000)
+    io_filter='_run/.*/n:1000/'
 else
     pattern_args=(21 50000 100000)
     runs_args=(11 random:10000 random:50000 few_desc:50000 desc_runs:50000
@@ -76,14 +90,22 @@ else
     group_filter=^group/
     switch_filter=_switch
     memory_sizes=(0 100000 1000000)
-    stack_sizes=(0 10000 200000)
+    copy_args=(21 1000000)
+    io_filter=_run/
 fi
 
-# What every figure is stamped with.
+# What every figure is stamped with: the commit measured, and -dirty when
+# tracked files differ from it, since then no commit holds what was
+# measured. Such a report may not replace the one in doc/.
 commit=unknown
 if git rev-parse --git-dir > /dev/null 2>&1; then
     commit=$(git rev-parse --short HEAD)
-    git diff --quiet HEAD -- || commit+=-dirty
+    [ -z "$(git status --porcelain --untracked-files=no)" ] || commit+=-dirty
+fi
+if [[ $commit == *-dirty ]] && [ "$(realpath -m "$out")" = "$(realpath doc)" ]; then
+    echo "bench/report.sh: tracked files differ from $(git rev-parse --short HEAD), so no" \
+        "commit holds what would be measured; commit them first, or give --out DIR" >&2
+    exit 1
 fi
 compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 compiler_version=$("$compiler" --version | head -n 1)
@@ -93,6 +115,12 @@ cpu_family=$(sed -n 's/^cpu family[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 cpu_model=$(sed -n 's/^model[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 when=$(date -u '+%Y-%m-%d %H:%M UTC')
 stamp="selsort $commit, $compiler_version, $cpu, $when"
+# Every chart of a quick report says so in its title and its stamp.
+quick_mark=
+if [ -n "$quick" ]; then
+    quick_mark=" (quick: figures mean nothing)"
+    stamp="--quick, figures mean nothing: $stamp"
+fi
 
 # Everything is written in a scratch folder and moved to --out at the end, so
 # that a run that fails leaves the last report as it was.
@@ -157,7 +185,7 @@ run_bench() {
         return 1
     fi
 }
-chart_lines() { "${tool[@]}" lines "$@" "$stamp"; }
+chart_lines() { "${tool[@]}" lines "$1" "$2" "$3$quick_mark" "$4" "$5" "$stamp"; }
 
 say "# Performance" '' \
     "Every figure here comes from one run of \`bench/report.sh\` on one build, measured" \
@@ -165,7 +193,7 @@ say "# Performance" '' \
     "" \
     "- commit: $commit" \
     "- compiler: $compiler_version ($build_type build, \`$build\`)" \
-    "- CPU: $cpu (family $cpu_family, model $cpu_model), $(nproc) cores seen" \
+    "- CPU: $cpu (family $cpu_family, model $cpu_model), $(nproc) of its $(nproc --all) cores given to the report" \
     "- date: $when"
 if [ -n "$quick" ]; then
     say "" "This report was made with \`--quick\`: tiny sizes and one run each, to check" \
@@ -182,7 +210,7 @@ run_comparison "$scratch/patterns" bench/compare_patterns.sh "${pattern_args[@]}
 say "$(cat "$scratch/patterns")" '' '![Each pattern against random](pattern_ratios.svg)' ''
 "${tool[@]}" pattern-ratios "$medians" "$scratch/pattern_ratios.tsv"
 "${tool[@]}" bars "$scratch/pattern_ratios.tsv" "$scratch/pattern_ratios.svg" \
-    "Whole runs of selsort, each pattern's median time over random input's" \
+    "Whole runs of selsort, each pattern's median time over random input's$quick_mark" \
     "time over random input's at the same n" "$stamp"
 
 progress "whole runs against the other programs"
@@ -215,17 +243,44 @@ chart_lines "$scratch/whole_runs.tsv" "$scratch/whole_runs.svg" \
     "Whole runs on random signed 32-bit integers, median wall time" \
     "n (elements)" "milliseconds"
 
+progress "reading and listing"
+say '## Reading and listing' '' \
+    "Whole runs of the no-sort driver (reading and listing only) against \`selsort_copy\`," \
+    "which copies \`input.txt\`'s bytes out twice through one 64 KiB buffer with plain" \
+    "system calls: the same bytes in and out with no parsing and no formatting, the floor" \
+    "under any listing. Random values, one a line, standard output to a file and to" \
+    "/dev/null; milliseconds, and the driver's median over the copy's:"
+say_command bench/compare_copy.sh "$build" "${copy_args[@]}"
+say "$(bench/compare_copy.sh --medians "$medians" "$build" "${copy_args[@]}")" ''
+io_program=$build/bench/io_bench
+if [ -x "$io_program" ]; then
+    say "In process, every run parser and formatter the CPU runs, through a string" \
+        "stream and a discarding stream buffer (\`bench/io_bench.cpp\`), in nanoseconds a" \
+        "value:"
+    say_command "$io_program" "--benchmark_filter=$io_filter" "${bench_common[@]}"
+    if ! "$io_program" "--benchmark_filter=$io_filter" "${bench_common[@]}" \
+        --benchmark_out="$scratch/io.json" --benchmark_out_format=json > "$scratch/bench.log" 2>&1; then
+        cat "$scratch/bench.log" >&2
+        exit 1
+    fi
+    say "$("${tool[@]}" io "$scratch/io.json")" ''
+fi
+
 if [ -x "$bench_program" ]; then
-    progress "the sort alone: time per comparison"
-    say '## The sort alone: time per comparison' '' \
-        "In process, from Google Benchmark, on random input: the time of a sort over the" \
-        "n(n+1)/2 comparisons a textbook loop makes, in picoseconds:"
+    progress "the sort alone: time over n(n+1)/2"
+    say '## The sort alone: time over n(n+1)/2' '' \
+        "In process, from Google Benchmark, on random input: the time of a sort over" \
+        "n(n+1)/2, the element reads of the textbook loop's passes, in picoseconds. This" \
+        "is a scale for comparing the three sorts, not the time of a comparison: selsort" \
+        "reads the remaining elements once for each group of up to 4,096 passes, about" \
+        "n²/(2k) element reads for groups of k passes, and the single-pass sort reads" \
+        "them once a pass with vector minima:"
     run_bench "$scratch/curve.json" "$curve_filter"
     say "$("${tool[@]}" curve "$scratch/curve.json" "$scratch/per_comparison.tsv")" '' \
-        '![Time per comparison against n](per_comparison.svg)' ''
+        '![Time over n(n+1)/2 against n](per_comparison.svg)' ''
     chart_lines "$scratch/per_comparison.tsv" "$scratch/per_comparison.svg" \
-        "Selection sort of random signed 32-bit integers, time per comparison" \
-        "n (elements)" "picoseconds per comparison, n(n+1)/2 comparisons"
+        "Selection sort of random signed 32-bit integers, time over n(n+1)/2" \
+        "n (elements)" "picoseconds, the sort's time over n(n+1)/2"
 
     progress "the sort alone: time per pass of each group size"
     say '## The sort alone: time per pass of each group size' '' \
@@ -274,37 +329,28 @@ say ''
 
 progress "stack"
 say '## Stack' '' \
-    "The smallest stack limit (\`ulimit -s\`, KiB, found by bisection to 4 KiB) with" \
-    "which selsort still completes a whole run on random input; the run without" \
-    "elements is the program's own need without the sort, and the largest groups" \
-    "run from the group sizes' last switch on (see \`src/pass_group/group.h\`; bisected by" \
-    "\`bench/report.sh\` itself, on input from \`make_input\` in \`bench/whole_run_lib.sh\`):" \
-    '' \
-    "| n | smallest stack limit (KiB) |" "|---:|---:|"
-# Whether selsort completes with a stack of $1 KiB, in the current directory.
-# The inner shell waits for selsort, so that its report of a crash goes
-# where its own standard error goes.
-runs_with_stack() {
-    bash -c 'ulimit -s "$1" && "$2" < /dev/null > /dev/null 2>&1; status=$?; exit $status' \
-        _ "$1" "$selsort_path" 2> /dev/null
-}
-selsort_path=$(realpath "$build/selsort")
-for n in "${stack_sizes[@]}"; do
-    make_input random "$n" "$scratch/memory"
-    low=4 high=4096
-    (
-        cd "$scratch/memory"
-        runs_with_stack "$high" || { echo "| $n | more than $high |"; exit 0; }
-        while [ $((high - low)) -gt 4 ]; do
-            mid=$(((low + high) / 2))
-            if runs_with_stack "$mid"; then high=$mid; else low=$mid; fi
-        done
-        echo "| $n | $high |"
-    ) >> "$doc"
-done
+    "The stack one sort takes, painted: a thread's stack is filled with a pattern" \
+    "below the call, and the lowest byte the sort changed marks the deepest it went," \
+    "in bytes below the caller's frame, the most of four starting alignments. Each" \
+    "kernel the CPU runs, through \`selection_sort_with\`, and \`selection_sort\` as" \
+    "the program calls it, with the kernel it chooses; on random values, and on" \
+    "clusters of near-equal values with far jumps, whose guesses fail and which take" \
+    "the deepest chain of calls: the largest groups' kernel, its exact path, a cut of" \
+    "its list and the count within the cut. The smallest thread that sorts the" \
+    "deepest input shows what a thread needs beyond the sort's own use: the C" \
+    "library keeps the thread's descriptor and its thread-local storage on its stack" \
+    "(tests/stack_use.cpp, built with the tests):"
+stack_program=$build/tests/selsort_stack_use
+if [ -x "$stack_program" ]; then
+    say_command "$stack_program"
+    say "$("$stack_program")"
+else
+    say '' "Not measured: \`$stack_program\` is built with the tests, and GoogleTest was" \
+        "not found (Debian: apt-get install libgtest-dev)."
+fi
 constants=$(grep -rhoE 'constexpr [a-z_:]+ [a-z_]*stack_bytes[a-z_]* *=[^;]+' src 2> /dev/null || true)
 if [ -n "$constants" ]; then
-    say '' "The stack the sources name, which a test runs the largest groups within" \
+    say '' "The stack the sources state, which the stack test holds to the deepest use" \
         "(\`grep -r 'constexpr .*stack_bytes' src\`):" ''
     while IFS= read -r line; do say "    $line"; done <<< "$constants"
 fi

@@ -7,13 +7,15 @@ machine does not already have. Subcommands:
 
   peak-rss DIR PROGRAM         run PROGRAM in DIR; print its peak resident
                                set (VmHWM, KiB) once it has listed its input
-  curve JSON TSV               table of time per comparison from the _curve
+  curve JSON TSV               table of the time over n(n+1)/2 from the _curve
                                cases; TSV gets the chart's points
   groups JSON                  tables of time per pass from the group/ cases
   switch JSON                  table of the _switch and _switch_huge cases
   whole-points MEDIANS TSV     random input's whole-run medians as points
   pattern-ratios MEDIANS TSV   each pattern's whole-run median over random's
   summary MEDIANS              the key ratios of the whole runs, a line each
+  io JSON                      table of reading and listing time per value,
+                               by implementation, from io_bench's _run cases
   lines TSV SVG TITLE XLABEL YLABEL STAMP
                                log-log chart of series<TAB>x<TAB>y
   bars TSV SVG TITLE XLABEL STAMP
@@ -88,7 +90,7 @@ def grouped(n):
     return f"{n:,}"
 
 
-CONTENDERS = [("textbook", "textbook loop"), ("single_pass", "one read a pass"),
+CONTENDERS = [("textbook", "textbook loop"), ("single_pass", "single-pass sort"),
               ("fast", "selsort")]
 
 
@@ -111,8 +113,8 @@ def curve(json_path, tsv_path):
             other = per_cmp[contender].get(n)
             row.append(f"{other / fast:.1f}x" if other and fast else "-")
         rows.append(row)
-    print(table(["n", "textbook (ps)", "single pass (ps)", "selsort (ps)",
-                 "textbook / selsort", "single pass / selsort"], rows))
+    print(table(["n", "textbook loop (ps)", "single-pass sort (ps)", "selsort (ps)",
+                 "textbook loop / selsort", "single-pass sort / selsort"], rows))
     with open(tsv_path, "w", encoding="utf-8") as f:
         for contender, label in CONTENDERS:
             for n, ps in sorted(per_cmp[contender].items()):
@@ -173,7 +175,24 @@ def switch(json_path):
             row += ["-", "-", "-"]
         rows.append(row)
     print(table(["n", "selsort, random (us)", "slowest pattern / random",
-                 "single pass / selsort, lowest", "median", "highest"], rows))
+                 "single-pass sort / selsort, lowest", "median", "highest"], rows))
+
+
+def io(json_path):
+    """Nanoseconds per value of every run parser and formatter, random and
+    one-digit values, at each n."""
+    rows = OrderedDict()
+    for name, r in benchmark_results(json_path).items():
+        found = re.match(r"(read|list)_run/([a-z0-9]+)/n:(\d+)/small:([01])$", name)
+        if not found:
+            continue
+        what, implementation, n, small = found.groups()
+        key = (what, implementation, int(n))
+        rows.setdefault(key, ["-", "-"])[int(small)] = f"{r['per_value'] * 1e9:.2f}"
+    print(table(["", "implementation", "n", "random (ns a value)", "one digit (ns a value)"],
+                [["reading" if what == "read" else "listing", impl, grouped(n)] + times
+                 for (what, impl, n), times in rows.items()],
+                ["---", "---", "---:", "---:", "---:"]))
 
 
 def read_medians(path):
@@ -211,8 +230,13 @@ def summary(medians_path):
     times = defaultdict(dict)  # (table, pattern, n) -> {contender: us}
     for table_name, pattern, n, contender, us in read_medians(medians_path):
         times[(table_name, pattern, int(n))][contender] = float(us)
+    for (table_name, output, n), cells in times.items():
+        if table_name == "copy":
+            print(f"- reading and listing, n = {grouped(n)}, output to {output}: the no-sort "
+                  f"driver {cells['no_sort'] / 1000:.1f} ms, {cells['no_sort'] / cells['copy']:.2f} "
+                  f"times the copy's {cells['copy'] / 1000:.1f} ms")
     for (table_name, pattern, n), cells in times.items():
-        if table_name == "patterns" or "selsort" not in cells:
+        if table_name in ("patterns", "copy") or "selsort" not in cells:
             continue
         ratios = ", ".join(f"{LABELS[c]} {us / cells['selsort']:.2f}"
                            for c, us in cells.items() if c != "selsort")
@@ -375,7 +399,7 @@ def write(path, text):
 
 COMMANDS = {"peak-rss": peak_rss, "curve": curve, "groups": groups, "switch": switch,
             "whole-points": whole_points, "pattern-ratios": pattern_ratios,
-            "summary": summary,
+            "summary": summary, "io": io,
             "lines": lines, "bars": bars}
 
 if __name__ == "__main__":

@@ -198,11 +198,13 @@ void run(benchmark::State& state, sort_function sort, const pattern& p)
     state.SetComplexityN(n);
     if (n == 0)
         return;
-    // Each pass compares every element of its suffix: n(n+1)/2 in all.
-    const double comparisons = 0.5 * n * (n + 1.0);
+    // The textbook loop reads every element of each pass's suffix, n(n+1)/2
+    // element reads in all: a scale to set the contenders' times against,
+    // not the reads that selsort makes.
+    const double textbook_reads = 0.5 * n * (n + 1.0);
     state.counters["per_cmp"] =
-        benchmark::Counter(comparisons, benchmark::Counter::kIsIterationInvariantRate |
-                                            benchmark::Counter::kInvert);
+        benchmark::Counter(textbook_reads, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
 }
 
 #if SELSORT_HAVE_PASS_GROUPS

@@ -175,7 +175,7 @@ median() {
 #   selsort      selsort as built
 # The two O(n^2) baselines would take minutes a run past 100,000 elements,
 # and are left out of larger cases.
-declare -A contender_label=([textbook]="textbook" [single_pass]="single pass"
+declare -A contender_label=([textbook]="textbook" [single_pass]="single-pass sort"
                             [std_sort]="std::sort" [no_sort]="no sort" [sort]="sort -n"
                             [selsort]="selsort")
 declare -A contender_most_n=([textbook]=100000 [single_pass]=100000)

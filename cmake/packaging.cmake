@@ -106,16 +106,19 @@ if(CMAKE_CROSSCOMPILING)
   endif()
 endif()
 # Debian wants manual pages compressed, and its own copyright and changelog
-# files; a plain install keeps the files as they are.
-set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/debian_tree.cmake")
+# files; a plain install keeps the files as they are. The source release
+# keeps only what git tracks.
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/debian_tree.cmake"
+    "${CMAKE_CURRENT_LIST_DIR}/source_tree.cmake")
 
 # The source release, selsort-<version>.tar.gz from
-# cpack --config CPackSourceConfig.cmake: the source tree but for git's own
-# files, the build folders under build/ and this build's folder, and a
-# user's own presets. The patterns are matched against whole paths, so they
-# are anchored at the source folder; CPack writes them into its
-# configuration file as they are, to be read again, so every backslash of
-# a pattern is doubled.
+# cpack --config CPackSourceConfig.cmake: the files git tracks, but git's
+# own (source_tree.cmake). CPack copies the source folder first, and
+# leaves out git's files, the build folders under build/ and this build's
+# folder, and a user's own presets, which spares copying them. The patterns
+# are matched against whole paths, so they are anchored at the source
+# folder; CPack writes them into its configuration file as they are, to be
+# read again, so every backslash of a pattern is doubled.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}")
 function(selsort_ignore_in_source_release)

@@ -5,7 +5,9 @@
 // listing and sorting code that selsort runs, and checks every outcome:
 // either a complaint that formatted extraction agrees with, or two listings
 // of exactly count elements, the second non-decreasing and a permutation of
-// the first.
+// the first. Every run parser the CPU can run reads the bytes, from one get
+// area and from get areas of a few bytes (their sizes taken from the input),
+// and every formatter writes the listings, byte for byte the same.
 
 #include <algorithm>
 #include <charconv>
@@ -16,9 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "array_io.h"
+#include "read_elements.h"
 #include "reference_read.h"
 #include "selection_sort.h"
+#include "trickle_buf.h"
+#include "write_listing.h"
 
 namespace {
 
@@ -72,13 +76,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string problem;
     const bool ok = read_elements(in, elements, problem);
     check(ok == expected_ok && problem == expected_problem);
+    if (ok)
+        check(elements == expected);
+
+    // Get areas of 1 to 16 characters, from the input's last bytes.
+    std::vector<std::size_t> sizes;
+    for (std::size_t i = 0; i < 3 && i < size; ++i)
+        sizes.push_back(1 + data[size - 1 - i] % 16);
+    for (const auto& parser : parse_runs()) {
+        if (!parser.supported())
+            continue;
+        for (int trickled = 0; trickled < 2; ++trickled) {
+            std::istringstream whole(content);
+            trickle_buf buf(content, sizes);
+            std::istream few(&buf);
+            std::vector<std::int32_t> got;
+            std::string why;
+            check(read_elements_with(parser.run, trickled != 0 ? few : whole, got, why) ==
+                      expected_ok &&
+                  why == expected_problem);
+            check(!expected_ok || got == expected);
+        }
+    }
     if (!ok)
         return 0;
-    check(elements == expected);
 
     count = static_cast<std::int32_t>(elements.size());
     std::ostringstream out;
     write_listing(out, "Array:", elements.data(), count);
+    for (const auto& formatter : format_runs()) {
+        if (!formatter.supported())
+            continue;
+        std::ostringstream again;
+        write_listing_with(formatter.run, again, "Array:", elements.data(), count);
+        check(again.str() == out.str());
+    }
     selection_sort(elements.data(), count);
     write_listing(out, "Sorted array:", elements.data(), count);
 

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "array_io.h"
+#include "read_elements.h"
 #include "selection_sort.h"
+#include "write_listing.h"
 
 namespace {
 

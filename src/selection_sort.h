@@ -12,23 +12,24 @@
 #include "pass_group/kernels.h"
 
 // Sorts the `count` integers starting at `first` into ascending order, in
-// place. Each pass exchanges at most one pair, so an element that is already
-// where it belongs is never written. A count of zero or less does nothing and
-// `first` may then be null.
+// place. Each pass exchanges at most one pair, and a pass whose minimum
+// already stands at its position writes nothing, so input already in order
+// is never written. With ties a position may be written although it holds
+// its final value: for 1 0 0 the exchanges are (0, 1) and (1, 2). A count of
+// zero or less does nothing and `first` may then be null.
 void selection_sort(std::int32_t* first, std::int32_t count);
 
 // The most stack a call of selection_sort takes, for whoever runs it on a
-// thread of its own: the frames of its deepest chain of calls, the sort, the
-// kernel of the largest groups, its exact path after a wrong guess, a cut of
-// the list there and the count within the cut. GCC 12's -fstack-usage gives
-// them as 431,040 bytes in all for the x86-64 release build (the
-// selection_sort, selection_sort_with, find_group_minima,
-// find_group_minima_avx2, huge find_group_minima_with,
-// collect_from_superblocks, cut_to_smallest, kth_smallest_of and
-// std::__introsort_loop lines of the .su files), here rounded up to whole
-// KiB; Clang 14's come to 430,984. Any sort of more than huge_group_length
-// elements may need all of it, one of fewer about 160 KiB.
-constexpr std::size_t sort_stack_bytes = std::size_t{421} * 1024;
+// thread of its own, rounded up to whole pages; a thread needs a little
+// more for what its C library keeps on it. Painted, not summed from the
+// frames: selsort_stack_use (tests/stack_use.cpp) prints the use on each
+// kernel and input shape, and the stack test holds this figure to it. The
+// deepest chain is the largest groups' kernel, its exact path after a wrong
+// guess, a cut of the list there and the count within the cut, which
+// clustered values with far jumps take from about 30,000 elements on:
+// 435,304 bytes with GCC 12's x86-64 release build (the portable kernel),
+// 431,064 with Clang 14's.
+constexpr std::size_t sort_stack_bytes = std::size_t{428} * 1024;
 
 // How many passes one read of a suffix of `length` elements serves, or 0
 // when the suffix is too short for a group to pay.

@@ -1,25 +1,55 @@
 // SPDX-License-Identifier: MIT
-// Tests of read_elements and write_listing against formatted stream I/O.
+// Tests of read_elements and write_listing against formatted stream I/O, for
+// every run parser and every formatter that the CPU can run.
 
-#include "array_io.h"
+#include "read_elements.h"
 #include "reference_read.h"
+#include "runnable.h"
+#include "trickle_buf.h"
+#include "write_listing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 using values = std::vector<std::int32_t>;
+
+const std::vector<implementation<parse_run>> parsers = runnable(parse_runs());
+const std::vector<implementation<format_run>> formatters = runnable(format_runs());
+
+// What read_elements_with makes of `in`, with `parse`.
+struct read_result {
+    bool ok;
+    values elements;
+    std::string problem;
+};
+
+read_result read_with(parse_run parse, std::istream& in)
+{
+    read_result r;
+    r.ok = read_elements_with(parse, in, r.elements, r.problem);
+    return r;
+}
+
+// `content`, with the get area cut into the sizes `sizes` (none at all when
+// empty), read by every parser, each compared with formatted extraction,
+// and with what it leaves unread.
+void expect_as_reference(const std::string& content,
+                         const std::vector<std::vector<std::size_t>>& bufferings);
 
 struct read_case {
     const char* name;
@@ -38,15 +68,19 @@ class ReadElements : public testing::TestWithParam<read_case> {};
 TEST_P(ReadElements, ReadsOrComplains)
 {
     const read_case& c = GetParam();
+    for (const auto& parser : parsers) {
+        std::istringstream in(c.content);
+        const read_result r = read_with(parser.run, in);
+        EXPECT_EQ(r.problem, c.problem) << parser.name;
+        EXPECT_EQ(r.ok, c.problem.empty()) << parser.name;
+        if (r.ok) {
+            EXPECT_EQ(r.elements, c.expected) << parser.name;
+        }
+    }
     std::istringstream in(c.content);
     values elements;
     std::string problem;
-    const bool ok = read_elements(in, elements, problem);
-    EXPECT_EQ(problem, c.problem);
-    EXPECT_EQ(ok, c.problem.empty());
-    if (ok) {
-        EXPECT_EQ(elements, c.expected);
-    }
+    EXPECT_EQ(read_elements(in, elements, problem), c.problem.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,77 +170,17 @@ TEST(ReadElements, AcceptsWhatFormattedExtractionAccepts)
         values expected;
         std::string expected_problem;
         const bool expected_ok = reference_read(content, expected, expected_problem);
-        std::istringstream in(content);
-        values got;
-        std::string problem;
-        ASSERT_EQ(read_elements(in, got, problem), expected_ok) << content;
-        EXPECT_EQ(problem, expected_problem) << content;
-        if (expected_ok) {
-            EXPECT_EQ(got, expected) << content;
+        for (const auto& parser : parsers) {
+            std::istringstream in(content);
+            const read_result r = read_with(parser.run, in);
+            ASSERT_EQ(r.ok, expected_ok) << parser.name << ": " << content;
+            EXPECT_EQ(r.problem, expected_problem) << parser.name << ": " << content;
+            if (expected_ok) {
+                EXPECT_EQ(r.elements, expected) << parser.name << ": " << content;
+            }
         }
     }
 }
-
-// Hands out its text a few characters at a time, with a get area of the
-// next size from `sizes` after each refill, or with no get area at all when
-// `sizes` is empty, as an unbuffered stream buffer does. Values then arrive
-// split across refills at every position. Each get area is storage of its
-// own, of just its size, so that the sanitizers catch a read beyond it.
-class trickle_buf : public std::streambuf {
-public:
-    trickle_buf(std::string text, std::vector<std::size_t> sizes)
-        : text_(std::move(text)), sizes_(std::move(sizes))
-    {
-    }
-
-    // What the reader left unread.
-    std::string rest()
-    {
-        std::string left;
-        for (int_type c = sgetc(); !traits_type::eq_int_type(c, traits_type::eof());
-             c = snextc())
-            left += traits_type::to_char_type(c);
-        return left;
-    }
-
-protected:
-    int_type underflow() override
-    {
-        if (gptr() != nullptr) {
-            at_ += static_cast<std::size_t>(gptr() - eback());
-            setg(nullptr, nullptr, nullptr);
-        }
-        if (at_ == text_.size())
-            return traits_type::eof();
-        if (!sizes_.empty()) {
-            const std::size_t size =
-                std::min(sizes_[refills_++ % sizes_.size()], text_.size() - at_);
-            window_.reset(new char[size]);
-            text_.copy(window_.get(), size, at_);
-            setg(window_.get(), window_.get(), window_.get() + size);
-        }
-        return traits_type::to_int_type(text_[at_]);
-    }
-
-    int_type uflow() override
-    {
-        const int_type c = underflow();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            if (gptr() != nullptr)
-                gbump(1);
-            else
-                ++at_;
-        }
-        return c;
-    }
-
-private:
-    std::string text_;
-    std::vector<std::size_t> sizes_;
-    std::unique_ptr<char[]> window_;
-    std::size_t at_ = 0;  // where window_ begins in text_
-    std::size_t refills_ = 0;
-};
 
 // What formatted extraction leaves unread after the count and its elements.
 std::string rest_after_reference(const std::string& content)
@@ -292,24 +266,148 @@ TEST(ReadElements, SameThroughEveryBufferingAsFormattedExtraction)
         }
         content += pick(separators) + pick(tokens);
 
-        values expected;
-        std::string expected_problem;
-        const bool expected_ok = reference_read(content, expected, expected_problem);
-        const std::string expected_rest =
-            expected_ok ? rest_after_reference(content) : "";
+        expect_as_reference(content, bufferings);
+    }
+}
+
+void expect_as_reference(const std::string& content,
+                         const std::vector<std::vector<std::size_t>>& bufferings)
+{
+    values expected;
+    std::string expected_problem;
+    const bool expected_ok = reference_read(content, expected, expected_problem);
+    const std::string expected_rest = expected_ok ? rest_after_reference(content) : "";
+    for (const auto& parser : parsers) {
         for (const auto& sizes : bufferings) {
             trickle_buf buf(content, sizes);
             std::istream in(&buf);
-            values got;
-            std::string problem;
-            ASSERT_EQ(read_elements(in, got, problem), expected_ok)
-                << content << "\nrefills of " << sizes.size();
-            EXPECT_EQ(problem, expected_problem) << content;
+            const read_result r = read_with(parser.run, in);
+            ASSERT_EQ(r.ok, expected_ok)
+                << parser.name << ": " << content << "\nrefills of " << sizes.size();
+            EXPECT_EQ(r.problem, expected_problem) << parser.name << ": " << content;
             if (expected_ok) {
-                EXPECT_EQ(got, expected) << content;
-                EXPECT_EQ(buf.rest(), expected_rest) << content;
+                EXPECT_EQ(r.elements, expected) << parser.name << ": " << content;
+                EXPECT_EQ(buf.rest(), expected_rest) << parser.name << ": " << content;
             }
         }
+    }
+}
+
+// The run parsers work on blocks of 64 characters from where a run starts,
+// right after the count. Every token here starts at every position of a
+// block in turn (the count's own whitespace moves it on), so that signs,
+// digits and faults fall on the block's last and first characters, and a
+// token runs from one block into the next; and get areas of a few sizes cut
+// it at every place too.
+TEST(ReadElements, TokensAtEveryPlaceOfABlockAsFormattedExtraction)
+{
+    const std::vector<std::string> tokens = {"-5",
+                                             "+7",
+                                             "-",
+                                             "- 5",
+                                             "+\n",
+                                             "-2147483648",
+                                             "2147483648",
+                                             "12-3",
+                                             "1x",
+                                             "00000000000012",
+                                             "-0000000000000000000000009",
+                                             "1234567890",
+                                             "4294967296",
+                                             "01234567890",
+                                             "-02147483648"};
+    const std::vector<std::vector<std::size_t>> bufferings = {
+        {}, {1}, {7, 64}, {65}, {130}};
+    for (const std::string& token : tokens) {
+        for (std::size_t shift = 0; shift < 140; ++shift) {
+            const std::string content = "3" +
+                                        std::string(shift, shift % 3 == 0 ? '\n' : ' ') +
+                                        token + " 42\t" + token;
+            expect_as_reference(content, bufferings);
+        }
+    }
+}
+
+// Whitespace and tokens longer than a block, and whole blocks of short
+// values, through get areas large enough for several blocks.
+TEST(ReadElements, LongRunsAsFormattedExtraction)
+{
+    const std::vector<std::vector<std::size_t>> bufferings = {{}, {100}, {63, 129}};
+    const std::string zeros(150, '0');
+    const std::vector<std::string> contents = {
+        "2" + std::string(200, ' ') + "1" + std::string(70, '\n') + "2",
+        "2 " + zeros + "5 " + zeros,
+        "2 -" + zeros + "7 +" + zeros + "8",
+        "2 " + std::string(100, '7'),
+        "2 1 " + std::string(100, 'x'),
+        "40 " + [] {
+            std::string text;
+            for (int i = 0; i < 40; ++i)
+                text += std::to_string(i % 10) + (i % 2 == 0 ? " " : "\n");
+            return text;
+        }()};
+    for (const std::string& content : contents)
+        expect_as_reference(content, bufferings);
+}
+
+// Fails every read after its text, as a stream buffer does on a read error:
+// by throwing, with errno set to `reason` or left 0.
+class failing_buf : public std::streambuf {
+public:
+    failing_buf(std::string text, int reason) : text_(std::move(text)), reason_(reason)
+    {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+protected:
+    int_type underflow() override
+    {
+        errno = reason_;
+        throw std::ios_base::failure("read failed");
+    }
+
+private:
+    std::string text_;
+    int reason_;
+};
+
+TEST(ReadElements, ReadErrorsAndUnreadableStreams)
+{
+    // The system's reason when there is one; the error cuts a value, and
+    // comes after values read in place.
+    for (const auto& parser : parsers) {
+        for (const auto& [text, reason, problem] :
+             {std::tuple<std::string, int, std::string>{"3 1 2 3", EIO,
+                                                        std::strerror(EIO)},
+              {"3 1 2 3", 0, "read error"},
+              {"", EIO, std::strerror(EIO)}}) {
+            failing_buf buf(text, reason);
+            std::istream in(&buf);
+            const read_result r = read_with(parser.run, in);
+            EXPECT_FALSE(r.ok) << parser.name;
+            EXPECT_EQ(r.problem, problem) << parser.name << ": " << text;
+        }
+        std::istream no_buffer(nullptr);
+        EXPECT_EQ(read_with(parser.run, no_buffer).problem, "cannot read") << parser.name;
+        std::istringstream failed("1 2");
+        failed.setstate(std::ios::failbit);
+        EXPECT_EQ(read_with(parser.run, failed).problem, "cannot read") << parser.name;
+    }
+}
+
+// More values in one get area than are parsed at a time, on either side of
+// that count, with the last value cut by the end of the text or not.
+TEST(ReadElements, ManyValuesInPlaceAsFormattedExtraction)
+{
+    std::mt19937 rng(5);
+    for (const int count : {1023, 1024, 1025, 5000}) {
+        std::string content = std::to_string(count);
+        for (int i = 0; i < count; ++i)
+            content += (rng() % 5 == 0 ? "\n" : " ") +
+                       std::to_string(static_cast<std::int32_t>(rng()) >> (rng() % 32));
+        if (count % 2 == 0)
+            content += '\n';
+        expect_as_reference(content, {{4096}, {std::size_t{1} << 20}});
     }
 }
 
@@ -334,10 +432,11 @@ std::string listed(const values& v)
     return text;
 }
 
-std::string listing_of(const values& v)
+std::string listing_of(format_run format, const values& v)
 {
     std::ostringstream out;
-    write_listing(out, "Array:", v.data(), static_cast<std::int32_t>(v.size()));
+    write_listing_with(format, out, "Array:", v.data(),
+                       static_cast<std::int32_t>(v.size()));
     return out.str();
 }
 
@@ -352,7 +451,10 @@ TEST(WriteListing, WritesWhatToCharsWritesForEveryLength)
         if (power == 1000000000)
             break;
     }
-    EXPECT_EQ(listing_of(v), "Array:\n" + listed(v) + "\n");
+    for (const auto& formatter : formatters) {
+        EXPECT_EQ(listing_of(formatter.run, v), "Array:\n" + listed(v) + "\n")
+            << formatter.name;
+    }
 }
 
 TEST(WriteListing, RandomValuesAcrossChunksAsToChars)
@@ -360,11 +462,39 @@ TEST(WriteListing, RandomValuesAcrossChunksAsToChars)
     // Random lengths as well as random values, and counts either side of
     // the number of values formatted at a time.
     std::mt19937 rng(7);
-    for (const std::size_t count : {1U, 4095U, 4096U, 4097U, 3U * 4096U + 5U}) {
+    // Counts either side of the values formatted at a time by every
+    // formatter too.
+    const auto chunk = static_cast<std::size_t>(listing_chunk);
+    for (const std::size_t count :
+         {std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{15},
+          std::size_t{16}, std::size_t{17}, std::size_t{33}, chunk - 1, chunk, chunk + 1,
+          3 * chunk + 5}) {
         values v(count);
         for (auto& x : v)
             x = static_cast<std::int32_t>(rng()) >> (rng() % 32);
-        EXPECT_EQ(listing_of(v), "Array:\n" + listed(v) + "\n") << count;
+        for (const auto& formatter : formatters) {
+            EXPECT_EQ(listing_of(formatter.run, v), "Array:\n" + listed(v) + "\n")
+                << formatter.name << ", " << count;
+        }
+    }
+}
+
+// Runs of one-digit values take a short way through the vector formatters:
+// whole runs, and runs with one value at any place that must not take it.
+TEST(WriteListing, OneDigitRunsAsToChars)
+{
+    std::mt19937 rng(11);
+    for (const std::int32_t stray :
+         {0, 9, 10, -1, -9, 99, std::numeric_limits<std::int32_t>::min()}) {
+        for (std::size_t at = 0; at < 48; ++at) {
+            values v(48);
+            for (auto& x : v)
+                x = static_cast<std::int32_t>(rng() % 10);
+            v[at] = stray;
+            for (const auto& formatter : formatters)
+                ASSERT_EQ(listing_of(formatter.run, v), "Array:\n" + listed(v) + "\n")
+                    << formatter.name << ", " << stray << " at " << at;
+        }
     }
 }
 
@@ -391,15 +521,20 @@ private:
 
 TEST(WriteListing, AShortWriteLeavesTheStreamBad)
 {
-    const values v(10000, -123456789);
-    // In the heading, in the values, and only the final line ending.
-    for (const std::streamsize room : {0, 3, 7, 1000, 60000, 7 + 110000}) {
+    // Three chunks of values, each "-123456789 ".
+    const values v(2 * listing_chunk + 100, -123456789);
+    const auto listing = static_cast<std::streamsize>(7 + 11 * v.size());
+    // In the heading, in the first and in a later chunk of values, and only
+    // the final line ending.
+    for (const std::streamsize room :
+         {std::streamsize{0}, std::streamsize{3}, std::streamsize{7},
+          std::streamsize{1000}, std::streamsize{11} * listing_chunk + 50, listing}) {
         full_buf buf(room);
         std::ostream out(&buf);
         write_listing(out, "Array:", v.data(), static_cast<std::int32_t>(v.size()));
         EXPECT_TRUE(out.bad()) << room;
     }
-    full_buf roomy(7 + 110000 + 1);
+    full_buf roomy(listing + 1);
     std::ostream out(&roomy);
     write_listing(out, "Array:", v.data(), static_cast<std::int32_t>(v.size()));
     EXPECT_TRUE(out.good());

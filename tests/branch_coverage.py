@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Line and branch coverage of src/ after a run of the suite in a build with
-SELSORT_COVERAGE, and a check that every branch of the sort's files is taken
-both ways or is listed, with its reason, in the exceptions file.
+SELSORT_COVERAGE, and a check that every branch of the sort's files and of
+the reading and listing is taken both ways or is listed, with its reason,
+in the exceptions file.
 
     python3 tests/branch_coverage.py build/coverage tests/coverage_exceptions.txt
 
@@ -24,8 +25,13 @@ import subprocess
 import sys
 from collections import defaultdict
 
-# The sort's own files; array_io and main are the program around it.
+# The sort's own files, and the reading and listing; main is the program
+# around them.
 CHECKED = [
+    "src/read_elements.*",
+    "src/parse_int32*",
+    "src/write_listing.*",
+    "src/format_int32*",
     "src/selection_sort.*",
     "src/pass_group/*",
     "src/min_scan.*",
@@ -144,7 +150,7 @@ def main():
         if number not in used:
             failures.append(f"{exceptions_path}:{number}: no untaken branch in {file} "
                             f"on a line holding `{snippet}`")
-    print(f"\n{len(set(untaken))} lines of the sort's files with a branch not taken both "
+    print(f"\n{len(set(untaken))} lines of the checked files with a branch not taken both "
           f"ways; {len(used)} exceptions used")
     for failure in failures:
         print(failure, file=sys.stderr)

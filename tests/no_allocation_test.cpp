@@ -201,7 +201,7 @@ namespace {
 
 // The first call in the process reaches every group size as its suffix
 // shrinks; the others start in each range of lengths: one pass at a time,
-// groups of 64, of 1,024, and of the most the CPU's kernel takes.
+// groups of 64, of 256, of 1,024, and of 4,096, the most there are.
 TEST(NoAllocation, SortAllocatesNothing)
 {
 #if defined(SELSORT_TESTS_SANITIZED)
@@ -213,6 +213,8 @@ TEST(NoAllocation, SortAllocatesNothing)
                                     31,
                                     static_cast<std::int32_t>(grouped_length) - 1,
                                     static_cast<std::int32_t>(grouped_length),
+                                    static_cast<std::int32_t>(medium_group_length) - 1,
+                                    static_cast<std::int32_t>(medium_group_length),
                                     static_cast<std::int32_t>(large_group_length) - 1,
                                     static_cast<std::int32_t>(large_group_length),
                                     static_cast<std::int32_t>(huge_group_length)};

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Reading the count and elements of input.txt, and writing the listings.
-
-#ifndef SELSORT_ARRAY_IO_H
-#define SELSORT_ARRAY_IO_H
+// Reading the count and elements of input.txt from a stream.
+#ifndef SELSORT_READ_ELEMENTS_H
+#define SELSORT_READ_ELEMENTS_H
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "parse_int32.h"
 
 // Reads a count and then that many whitespace-separated signed 32-bit
 // integers from `in`, accepting what `in >> value` accepts in the classic
@@ -18,10 +19,9 @@
 bool read_elements(std::istream& in, std::vector<std::int32_t>& elements,
                    std::string& problem);
 
-// Writes `heading` on a line of its own, then the `count` elements starting at
-// `first` on one line, each followed by a single space. Both lines end with
-// std::endl, so the listing has reached the stream's destination on return.
-void write_listing(std::ostream& out, const char* heading, const std::int32_t* first,
-                   std::int32_t count);
+// read_elements with the run parser `parse` (one of parse_runs()) for the
+// values that lie whole in the stream buffer.
+bool read_elements_with(parse_run parse, std::istream& in,
+                        std::vector<std::int32_t>& elements, std::string& problem);
 
 #endif

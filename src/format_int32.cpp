@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// The portable formatter, the table of every formatter, and its dispatch.
+#include "format_int32.h"
+
+#include <atomic>
+
+char* format_run_portable(const std::int32_t* first, std::size_t count, char* out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out = format_one(first[i], out);
+    return out;
+}
+
+namespace {
+
+constexpr implementation<format_run> format_table[] = {
+#if SELSORT_HAVE_AVX512
+    {"avx512", format_run_avx512, cpu_has_avx512_vbmi2},
+#endif
+#if SELSORT_HAVE_AVX2
+    {"avx2", format_run_avx2, cpu_has_avx2},
+#endif
+    {"portable", format_run_portable, cpu_has_baseline},
+};
+
+}  // namespace
+
+implementation_table<implementation<format_run>> format_runs()
+{
+    return table_of(format_table);
+}
+
+format_run fastest_format_run()
+{
+    static std::atomic<format_run> fastest{nullptr};
+    return kept_choice(fastest, format_runs, &implementation<format_run>::run);
+}

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Writing a listing through the stream in large chunks.
+#include "write_listing.h"
+
+#include <algorithm>
+#include <ostream>
+
+void write_listing(std::ostream& out, const char* heading, const std::int32_t* first,
+                   std::int32_t count)
+{
+    write_listing_with(fastest_format_run(), out, heading, first, count);
+}
+
+void write_listing_with(format_run format, std::ostream& out, const char* heading,
+                        const std::int32_t* first, std::int32_t count)
+{
+    out << heading << std::endl;
+    constexpr std::int32_t chunk = listing_chunk;
+    char buffer[chunk * format_widest + format_slack];
+    for (std::int32_t done = 0; done < count; done += chunk) {
+        const std::int32_t values = std::min(chunk, count - done);
+        const char* const end =
+            format(first + done, static_cast<std::size_t>(values), buffer);
+        out.write(buffer, end - buffer);
+    }
+    out << std::endl;
+}
