@@ -296,7 +296,7 @@ if [ -x "$bench_program" ]; then
     progress "the sort alone: around the switches"
     say '## The sort alone: around the switches' '' \
         "Each side of the lengths from which the sort serves groups of passes and" \
-        "changes their size (\`src/pass_group.h\`), on every pattern: selsort's time on" \
+        "changes their size (\`src/pass_group/group.h\`), on every pattern: selsort's time on" \
         "random input, its slowest pattern's over random's, and the single-pass sort's" \
         "time over selsort's, lowest, median and highest over the patterns (at the switch" \
         "to the largest groups, selsort alone):"

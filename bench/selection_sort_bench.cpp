@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "pass_group.h"
+#include "pass_group/kernels.h"
 #include "selection_sort.h"
 #include "single_pass_selection_sort.h"
 #include "textbook_selection_sort.h"
@@ -223,18 +223,18 @@ void run_groups(benchmark::State& state, group_kernel kernel, const pattern& p)
     const auto passes = static_cast<int>(state.range(0));
     const auto length = static_cast<std::int32_t>(state.range(1));
     values v = p.make(length + timed_groups * passes);
-    std::vector<std::ptrdiff_t> minima(
+    std::vector<std::ptrdiff_t> minimum_at(
         static_cast<std::size_t>((timed_groups + 1) * passes));
     const auto exchange_group = [&](int g) {
         std::int32_t* const position = v.data() + g * passes;
-        const std::ptrdiff_t* const m = &minima[static_cast<std::size_t>(g * passes)];
+        const std::ptrdiff_t* const m = &minimum_at[static_cast<std::size_t>(g * passes)];
         for (int t = 0; t < passes; ++t)
             if (m[t] != t)
                 std::iter_swap(position + t, position + m[t]);
     };
     const auto run_group = [&](int g, group_guess& guess) {
         kernel(v.data() + g * passes, v.data() + v.size(), passes, guess,
-               &minima[static_cast<std::size_t>(g * passes)]);
+               &minimum_at[static_cast<std::size_t>(g * passes)]);
         exchange_group(g);
     };
     group_guess guess;
@@ -251,7 +251,8 @@ void run_groups(benchmark::State& state, group_kernel kernel, const pattern& p)
         for (int g = timed_groups; g >= 1; --g) {
             // Exchanges undone in the reverse of the order they were made.
             std::int32_t* const position = v.data() + g * passes;
-            const std::ptrdiff_t* const m = &minima[static_cast<std::size_t>(g * passes)];
+            const std::ptrdiff_t* const m =
+                &minimum_at[static_cast<std::size_t>(g * passes)];
             for (int t = passes - 1; t >= 0; --t)
                 if (m[t] != t)
                     std::iter_swap(position + t, position + m[t]);

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dispatch.h"
-#include "simd_target.h"
+#include "simd/dispatch.h"
+#include "simd/targets.h"
 
 // "-2147483648 ": the most one value and its space take.
 constexpr std::size_t format_widest = 12;

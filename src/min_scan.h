@@ -4,44 +4,15 @@
 #ifndef SELSORT_MIN_SCAN_H
 #define SELSORT_MIN_SCAN_H
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-#include "dispatch.h"
-#include "simd_target.h"
+#include "short_scan.h"
+#include "simd/dispatch.h"
 
 // Each of these returns the position of the first smallest value in
 // [first, last), which must not be empty. They differ only in speed.
 using min_scan = std::int32_t* (*)(std::int32_t* first, std::int32_t* last);
-
-// Below this many elements the set-up of a block scan costs more than it
-// saves, and scalar code wins.
-constexpr std::ptrdiff_t short_scan_length = 32;
-
-// The scalar scan, kept inline so that the short passes at the end of every
-// sort pay no call. A branch-free minimum and then a search that stops at
-// its first occurrence beat the textbook loop that tracks value and position
-// together, most of all on ordered input, where the search stops at once.
-inline std::int32_t* find_first_minimum_short(std::int32_t* first,
-                                              const std::int32_t* last)
-{
-    std::int32_t smallest = *first;
-    for (std::int32_t* p = first + 1; p != last; ++p)
-        smallest = std::min(smallest, *p);
-    std::int32_t* at = first;
-    while (*at != smallest)
-        ++at;
-    return at;
-}
-
-// Plain C++ that compilers vectorize for whatever the build targets.
-std::int32_t* find_first_minimum_portable(std::int32_t* first, std::int32_t* last);
-
-#if SELSORT_HAVE_AVX2
-// Requires a CPU with AVX2.
-std::int32_t* find_first_minimum_avx2(std::int32_t* first, std::int32_t* last);
-#endif
 
 // Every block scan built, fastest first.
 implementation_table<implementation<min_scan>> min_scans();

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "dispatch.h"
-#include "simd_target.h"
+#include "simd/dispatch.h"
+#include "simd/targets.h"
 
 // Whether `c` is one of the characters formatted extraction skips in the
 // classic locale: space, \t \n \v \f \r.

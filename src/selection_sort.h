@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "min_scan.h"
-#include "pass_group.h"
+#include "pass_group/kernels.h"
 
 // Sorts the `count` integers starting at `first` into ascending order, in
 // place. Each pass exchanges at most one pair, and a pass whose minimum
@@ -54,11 +54,11 @@ void selection_sort_with(std::int32_t* first, std::int32_t count, Exchange excha
     // Long suffixes: each group of passes costs one read of the suffix.
     group_guess guess;
     for (int passes; (passes = passes_for(last - position)) != 0;) {
-        std::ptrdiff_t minima[max_group_passes];
-        group_minima(position, last, passes, guess, minima);
+        std::ptrdiff_t minimum_at[max_group_passes];
+        group_minima(position, last, passes, guess, minimum_at);
         for (int t = 0; t < passes; ++t, ++position)
-            if (minima[t] != t)
-                exchange(position, position - t + minima[t]);
+            if (minimum_at[t] != t)
+                exchange(position, position - t + minimum_at[t]);
     }
 #endif
     // The final pass, over one element, could change nothing and is left out.

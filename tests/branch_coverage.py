@@ -8,8 +8,10 @@ in the exceptions file.
     python3 tests/branch_coverage.py build/coverage tests/coverage_exceptions.txt
 
 gcov's own JSON is read, one record per function, so that the copies of a
-kernel built per instruction set and capacity add up line by line, and the
-edges a call has only for a thrown exception, which gcov marks, are left out.
+kernel built per instruction set and capacity add up line by line (the
+instances of a template, which gcov gives as one record, edge by edge of
+each), and the edges a call has only for a thrown exception, which gcov
+marks, are left out.
 (gcovr 5.2 keeps those edges on a line that several functions share, so its
 branch figures are not used here.)
 Exits 1 when a branch is neither taken nor excused, or an exception no longer
@@ -31,11 +33,11 @@ CHECKED = [
     "src/write_listing.*",
     "src/format_int32*",
     "src/selection_sort.*",
-    "src/pass_group*",
+    "src/pass_group/*",
     "src/min_scan.*",
-    "src/kth_smallest.h",
-    "src/dispatch.h",
-    "src/simd_target.h",
+    "src/block_scan-inl.h",
+    "src/short_scan.h",
+    "src/simd/*",
 ]
 
 
@@ -70,9 +72,26 @@ def collect(build_dir, source_root):
                 n = line["line_number"]
                 lines[name][n] += line["count"]
                 edges = [b for b in line["branches"] if not b["throw"]]
+                period = len(edges)
+                if not line.get("function_name"):
+                    period = edges_per_instance(f["functions"], n, len(edges))
                 for edge, b in enumerate(edges):
-                    branches[name][(n, edge)] += b["count"]
+                    branches[name][(n, edge % period if period else edge)] += b["count"]
     return lines, branches
+
+
+def edges_per_instance(functions, n, edges):
+    """How many of a line's edges are one instance's, on a line of a
+    template: gcov gives the edges of all its instances in one list, one
+    instance after another. The instances are the functions whose range is
+    the narrowest holding the line."""
+    ranges = [(fn["start_line"], fn["end_line"]) for fn in functions
+              if fn["start_line"] <= n <= fn["end_line"]]
+    if not ranges:
+        return edges
+    narrowest = min(ranges, key=lambda r: r[1] - r[0])
+    instances = ranges.count(narrowest)
+    return edges // instances if edges % instances == 0 else edges
 
 
 def read_exceptions(path):

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "pass_group.h"
-#include "pass_group_tiny.h"
+#include "pass_group/kernels.h"
+#include "pass_group/tiny.h"
 #include "selection_sort.h"
 
 using exchange_log = std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>>;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -112,8 +113,8 @@ TEST(ExchangeLog, SortMakesTheTextbookExchanges)
 // that jump far or by alternating steps, a few sparse values before dense
 // ones, and the orders and ties that sort fastest.
 struct shape {
-    const char* name;
-    values (*make)(std::size_t n, std::mt19937& rng);
+    std::string name;
+    std::function<values(std::size_t n, std::mt19937& rng)> make;
 };
 
 values descending_runs(std::size_t n, std::size_t run)
@@ -250,13 +251,18 @@ TEST_P(LongInput, SortMakesTheTextbookExchanges)
     ASSERT_EQ(selection_sort_exchanges(v), expected) << s.name;
 }
 
-std::string shape_name(const testing::TestParamInfo<std::size_t>& info)
+// A test name of `text`: letters and digits, the rest as underscores.
+std::string test_name(std::string text)
 {
-    std::string name = shapes()[info.param].name;
-    for (char& ch : name)
+    for (char& ch : text)
         if (!std::isalnum(static_cast<unsigned char>(ch)))
             ch = '_';
-    return name;
+    return text;
+}
+
+std::string shape_name(const testing::TestParamInfo<std::size_t>& info)
+{
+    return test_name(shapes()[info.param].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LongInput,
@@ -275,42 +281,94 @@ TEST(ExchangeLog, SortMakesTheTextbookExchangesOnSuperblocksOfSeveralBlocks)
 
 #if SELSORT_HAVE_PASS_GROUPS
 
-// Each kernel with group sizes the sort does not choose, on arrays short
-// enough to try every length: all alignments of a group's start, suffixes
-// just long enough for a group, groups of one pass and of the most.
-TEST(ExchangeLog, EveryKernelAndGroupSizeMakesTheTextbookExchanges)
+// Each pool drawn in one of the three orders, chosen by the length, so
+// that short arrays tried at every length see all of them.
+const std::vector<shape>& pool_shapes()
 {
-    std::mt19937 rng(7);
-    for (const auto& [name, kernel] : group_kernels_this_cpu_runs()) {
-        for (const pool& p : pools()) {
-            for (std::size_t n = 1; n <= 300; ++n) {
-                const order o = static_cast<order>(n % 3);
-                const values v = draw(rng, p, n, o);
-                const exchange_log expected = textbook_exchanges(v);
-                for (const int passes : {1, 5, 16, small_group_passes - 1,
-                                         small_group_passes, small_group_passes + 1}) {
-                    ASSERT_EQ(grouped_exchanges(v, passes, kernel), expected)
-                        << name << ", " << passes << " passes a group, "
-                        << label(p, n, o);
-                }
-            }
-        }
-    }
+    static const std::vector<shape> all = [] {
+        std::vector<shape> v;
+        for (const pool& p : pools())
+            v.push_back({std::string(p.name) + ", order by length",
+                         [&p](std::size_t n, std::mt19937& rng) {
+                             return draw(rng, p, n, static_cast<order>(n % 3));
+                         }});
+        return v;
+    }();
+    return all;
 }
 
-// The large group sizes and both kernel capacities, each on the shapes, at
-// the shortest suffix a group may be given and at a few groups' length.
-TEST(ExchangeLog, EveryKernelMakesTheTextbookExchangesInLargeGroups)
+std::vector<std::size_t> every_length_to_300(int /*passes*/)
 {
-    for (const auto& [name, kernel] : group_kernels_this_cpu_runs()) {
-        for (const int passes : {large_group_passes - 1, large_group_passes,
-                                 large_group_passes + 1, huge_group_passes}) {
-            const auto shortest = static_cast<std::size_t>(min_grouped_length(passes));
-            for (const std::size_t n : {shortest, shortest + 7, 5 * shortest}) {
-                for (const shape& s : shapes()) {
-                    std::mt19937 rng(static_cast<unsigned>(n));
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 1; n <= 300; ++n)
+        lengths.push_back(n);
+    return lengths;
+}
+
+// The kernels of a table at group sizes the sort may not choose, each with
+// the lengths that `lengths` gives for the size and every input of
+// `inputs`.
+struct kernel_case {
+    const char* name;
+    implementation_table<implementation<group_kernel>> (*kernels)();
+    std::vector<int> passes;
+    std::vector<std::size_t> (*lengths)(int passes);
+    const std::vector<shape>& (*inputs)();
+};
+
+const kernel_case kernel_cases[] = {
+    // Arrays short enough to try every length: all alignments of a group's
+    // start, suffixes just long enough for a group, groups of one pass and
+    // of the most.
+    {"small groups at every length",
+     group_kernels,
+     {1, 5, 16, small_group_passes - 1, small_group_passes, small_group_passes + 1},
+     every_length_to_300,
+     pool_shapes},
+    // The large group sizes and both capacities of the sort's kernels, at
+    // the shortest suffix a group may be given and at a few groups' length.
+    {"large groups",
+     group_kernels,
+     {large_group_passes - 1, large_group_passes, large_group_passes + 1,
+      huge_group_passes},
+     [](int passes) {
+         const auto shortest = static_cast<std::size_t>(min_grouped_length(passes));
+         return std::vector<std::size_t>{shortest, shortest + 7, 5 * shortest};
+     },
+     shapes},
+    // The kernels at the tiny capacity, where a few thousand elements take
+    // every path the sort's own capacities take only past millions: from
+    // superblocks of one block to several, with a short last one, and with
+    // a group of one pass, of a few, and of the most they take.
+    {"tiny capacity",
+     tiny_group_kernels,
+     {1, 7, tiny_group_passes},
+     [](int passes) {
+         return std::vector<std::size_t>{
+             static_cast<std::size_t>(min_grouped_length(passes)), 3001, 20000};
+     },
+     shapes},
+};
+
+// For the test's listing and failures.
+void PrintTo(const kernel_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Kernels : public testing::TestWithParam<kernel_case> {};
+
+TEST_P(Kernels, MakeTheTextbookExchanges)
+{
+    const kernel_case& c = GetParam();
+    for (const auto& [name, kernel] : group_kernels_this_cpu_runs(c.kernels())) {
+        for (const int passes : c.passes) {
+            for (const std::size_t n : c.lengths(passes)) {
+                for (const shape& s : c.inputs()) {
+                    std::mt19937 rng(static_cast<unsigned>(n + passes));
                     const values v = s.make(n, rng);
-                    ASSERT_EQ(grouped_exchanges(v, passes, kernel), tree_exchanges(v))
+                    ASSERT_EQ(grouped_exchanges(v, passes, kernel),
+                              reference_exchanges(v))
                         << name << ", " << passes << " passes a group, " << s.name
                         << ", n = " << n;
                 }
@@ -319,32 +377,10 @@ TEST(ExchangeLog, EveryKernelMakesTheTextbookExchangesInLargeGroups)
     }
 }
 
-class TinyKernels : public testing::TestWithParam<std::size_t> {};
-
-// The kernels at the tiny capacity, where a few thousand elements take
-// every path the sort's own capacities take only past millions: from
-// superblocks of one block to several, with a short last one, and with a
-// group of one pass, of a few, and of the most they take.
-TEST_P(TinyKernels, MakeTheTextbookExchanges)
-{
-    const shape& s = shapes()[GetParam()];
-    for (const auto& [name, kernel] : group_kernels_this_cpu_runs(tiny_group_kernels())) {
-        for (const int passes : {1, 7, tiny_group_passes}) {
-            const auto shortest = static_cast<std::size_t>(min_grouped_length(passes));
-            for (const std::size_t n :
-                 {shortest, std::size_t{3001}, std::size_t{20000}}) {
-                std::mt19937 rng(static_cast<unsigned>(n + passes));
-                const values v = s.make(n, rng);
-                ASSERT_EQ(grouped_exchanges(v, passes, kernel), reference_exchanges(v))
-                    << name << ", " << passes << " passes a group, " << s.name
-                    << ", n = " << n;
-            }
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Shapes, TinyKernels,
-                         testing::Range<std::size_t>(0, shapes().size()), shape_name);
+INSTANTIATE_TEST_SUITE_P(Cases, Kernels, testing::ValuesIn(kernel_cases),
+                         [](const testing::TestParamInfo<kernel_case>& info) {
+                             return test_name(info.param.name);
+                         });
 
 // The first group's read and then its quick path exceed their budgets on
 // values that fall along the far region, down to sixteen copies of the
@@ -354,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TinyKernels,
 TEST(ExchangeLog, TinyKernelsCountDownToTheSmallestChosenValue)
 {
     constexpr std::int32_t sampled = 1000000;
-    constexpr std::ptrdiff_t block = 64;
+    constexpr std::ptrdiff_t block = block_length;
     constexpr std::ptrdiff_t near = tiny_group_passes;  // far starts aligned
     constexpr std::ptrdiff_t chosen = tiny_group_passes;
     constexpr std::ptrdiff_t unsampled = chosen * (block - 16);

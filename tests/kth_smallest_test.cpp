@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "kth_smallest.h"
+#include "pass_group/kth_smallest.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "dispatch.h"
+#include "simd/dispatch.h"
 
 template <class Entry> std::vector<Entry> runnable(implementation_table<Entry> table)
 {

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The k-th smallest of a few thousand values, by counting rather than by
 // partition, and the buckets of values that the counting uses.
-#ifndef SELSORT_KTH_SMALLEST_H
-#define SELSORT_KTH_SMALLEST_H
+#ifndef SELSORT_PASS_GROUP_KTH_SMALLEST_H
+#define SELSORT_PASS_GROUP_KTH_SMALLEST_H
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 
 #include "debug_check.h"
-
-constexpr int bucket_bits = 10;
+#include "pass_group/tuning.h"
 
 // Buckets of 2^shift values from `low`, as many as [low, high] needs, up
 // to 2^bucket_bits.
@@ -69,7 +68,7 @@ inline std::pair<std::int32_t, int> kth_smallest_of(std::int32_t* values, int co
         }
         if (low == high)
             return {low, below};
-        if (count <= 16) {  // too few to be worth counting
+        if (count <= sorted_not_counted) {
             std::sort(values, values + count);
             const std::int32_t kth = values[k - 1];
             return {kth,

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A table of the implementations of one kernel, fastest first, which both
 // the run-time dispatch and the tests walk.
-#ifndef SELSORT_DISPATCH_H
-#define SELSORT_DISPATCH_H
+#ifndef SELSORT_SIMD_DISPATCH_H
+#define SELSORT_SIMD_DISPATCH_H
 
 #include <algorithm>
 #include <atomic>

@@ -1,26 +1,34 @@
 // SPDX-License-Identifier: MIT
-// Groups of consecutive selection-sort passes served by one read of the
-// suffix: the group sizes, the guess carried between groups, the kernels.
-#ifndef SELSORT_PASS_GROUP_H
-#define SELSORT_PASS_GROUP_H
+// What a group of passes is: consecutive selection-sort passes served by
+// one read of their suffix. Its sizes and the suffix lengths from which the
+// sort uses them, the shortest range a group may be given, the guess one
+// group leaves the next, and the kernel's signature. Every other file of the
+// pass groups includes this one.
+#ifndef SELSORT_PASS_GROUP_GROUP_H
+#define SELSORT_PASS_GROUP_GROUP_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "dispatch.h"
-#include "simd_target.h"
+#include "simd/target.h"
 
 // Built where the compiler has GCC-style vector extensions (GCC and Clang);
 // elsewhere the sort runs its passes one by one.
-#if defined(__GNUC__)
+#if SELSORT_HAVE_VECTORS
 #define SELSORT_HAVE_PASS_GROUPS 1
 #endif
+
+// The far region starts at a cache-line boundary, so that its loads never
+// straddle lines; to reach it, the near elements take up to
+// alignment_slack - 1 more than the passes' own.
+constexpr std::size_t far_alignment_bytes = 64;
+constexpr std::ptrdiff_t alignment_slack = far_alignment_bytes / sizeof(std::int32_t);
 
 // The shortest range a group of `passes` passes may be asked about: the
 // passes' own elements, room to align the rest, and as many again.
 constexpr std::ptrdiff_t min_grouped_length(int passes)
 {
-    return 2 * static_cast<std::ptrdiff_t>(passes) + 16;
+    return 2 * static_cast<std::ptrdiff_t>(passes) + alignment_slack;
 }
 
 // Group sizes and the suffix lengths from which they are used, chosen by
@@ -55,28 +63,15 @@ struct group_guess {
 #if SELSORT_HAVE_PASS_GROUPS
 
 // Finds, for each of the next `passes` passes of a selection sort over
-// [first, last), where that pass's minimum lies: minima[t] is the offset from
-// `first` of the first smallest value of [first + t, last) once the exchanges
-// of passes 0 to t - 1 have been made. Reads the range and writes nothing;
-// the caller makes the exchanges. `passes` is at most max_group_passes and
-// the range holds at least min_grouped_length(passes) elements.
+// [first, last), where that pass's minimum lies: minimum_at[t] is the offset
+// from `first` of the first smallest value of [first + t, last) once the
+// exchanges of passes 0 to t - 1 have been made. Reads the range and writes
+// nothing; the caller makes the exchanges. `passes` is at most the kernel's
+// capacity and the range holds at least min_grouped_length(passes)
+// elements.
 using group_kernel = void (*)(const std::int32_t* first, const std::int32_t* last,
-                              int passes, group_guess& guess, std::ptrdiff_t* minima);
+                              int passes, group_guess& guess, std::ptrdiff_t* minimum_at);
 
-void find_group_minima_portable(const std::int32_t* first, const std::int32_t* last,
-                                int passes, group_guess& guess, std::ptrdiff_t* minima);
-#if SELSORT_HAVE_AVX2
-void find_group_minima_avx2(const std::int32_t* first, const std::int32_t* last,
-                            int passes, group_guess& guess, std::ptrdiff_t* minima);
 #endif
-
-// Every kernel built, fastest first.
-implementation_table<implementation<group_kernel>> group_kernels();
-
-// The fastest kernel the running CPU supports, chosen on first use.
-void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
-                       group_guess& guess, std::ptrdiff_t* minima);
-
-#endif  // SELSORT_HAVE_PASS_GROUPS
 
 #endif

@@ -1,41 +1,63 @@
 // SPDX-License-Identifier: MIT
-// Part of the pass-group kernel (see pass_group_kernel.h): the k passes of
-// a group, run on the near elements and the candidates alone. Those that can
-// be placed are put in value order once; a pass then takes the next of them
-// and follows the one element it displaces. Relies on claims (2), (3) and
-// (6) to (8).
+// Part of the pass-group kernel (see kernel-inl.h), built once per target:
+// the k passes of a group, run on the near elements and the candidates
+// alone. Those that can be placed are put in value order once; a pass then
+// takes the next of them and follows the one element it displaces. Relies
+// on claims (2), (3) and (6) to (8).
+#if defined(SELSORT_PASS_GROUP_PASSES_INL_H) == defined(SELSORT_TARGET_TOGGLE)
+#ifdef SELSORT_PASS_GROUP_PASSES_INL_H
+#undef SELSORT_PASS_GROUP_PASSES_INL_H
+#else
+#define SELSORT_PASS_GROUP_PASSES_INL_H
+#endif
 
-// A slot for each near element and each candidate, numbered in position
-// order: the near elements first, then the candidates as collected.
-constexpr std::ptrdiff_t slot_capacity = near_capacity + candidate_capacity;
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "debug_check.h"
+#include "pass_group/group.h"
+#include "pass_group/keys-inl.h"
+#include "pass_group/tuning.h"
+#include "simd/targets.h"
+
+SELSORT_TARGET_BEGIN
+
 using slot_number = std::uint16_t;
-static_assert(slot_capacity <= 65536, "a slot number fits in 16 bits");
 
-// The radix sort's digits: at most three, of at most 11 bits, so that its
-// counts stay in the L1 cache.
-constexpr int max_digit_bits = 11;
-constexpr int max_digits = (32 + max_digit_bits - 1) / max_digit_bits;
+// The radix sort's digits: as many of at most digit_bits as 32 bits take.
+constexpr int max_digits = (32 + digit_bits - 1) / digit_bits;
 
-struct pass_slots {
-    std::int32_t value[slot_capacity];
-    std::int32_t position[slot_capacity];  // from `first`, as the passes move it
-    slot_number order[slot_capacity];      // the placeable slots, by value
-    slot_number spare[slot_capacity];      // the radix sort's other half
-    slot_number at[near_capacity];         // the slot at each near position
-    std::uint32_t digit_count[max_digits][1U << max_digit_bits];
+// A slot for each near element and each candidate of a group of at most
+// `capacity` passes, numbered in position order: the near elements first,
+// then the candidates as collected.
+template <int capacity> struct pass_slots {
+    // The near elements: the passes' own, and those that align the far
+    // region.
+    static constexpr std::ptrdiff_t max_near = capacity + alignment_slack;
+    static constexpr std::ptrdiff_t max_slots =
+        max_near + smallest_keys<capacity>::max_keys;
+    static_assert(max_slots <= 65536, "a slot number fits in 16 bits");
+    std::int32_t value[max_slots];
+    std::int32_t position[max_slots];  // from `first`, as the passes move it
+    slot_number order[max_slots];      // the placeable slots, by value
+    slot_number spare[max_slots];      // the radix sort's other half
+    slot_number at[max_near];          // the slot at each near position
+    std::uint32_t digit_count[max_digits][1U << digit_bits];
 };
 
 // Fills the slots, and lists in `order`, in slot order, those that can be
 // placed (8): with at least k candidates, the near elements no larger than
 // the largest of them, and the candidates; otherwise every slot. Candidates
 // never hold the largest value (3). Returns how many are listed.
-inline int fill_slots(pass_slots& s, const std::int32_t* first, std::ptrdiff_t near,
-                      const smallest_keys& candidates)
+template <int capacity>
+inline int fill_slots(pass_slots<capacity>& s, const std::int32_t* first,
+                      std::ptrdiff_t near, const smallest_keys<capacity>& candidates)
 {
-    SELSORT_CHECK(near <= near_capacity && candidates.count <= candidate_capacity);
-    std::int32_t top = candidates.count >= candidates.wanted
-                           ? std::numeric_limits<std::int32_t>::min()
-                           : largest;
+    SELSORT_CHECK(near <= s.max_near && candidates.count <= candidates.max_keys);
+    std::int32_t top =
+        candidates.count >= candidates.wanted ? smallest_value : largest_value;
     for (int i = 0; i < candidates.count; ++i) {
         const std::ptrdiff_t slot = near + i;
         s.value[slot] = key_value(candidates.key[i]);
@@ -62,11 +84,12 @@ inline int fill_slots(pass_slots& s, const std::int32_t* first, std::ptrdiff_t n
 // (2): first the slots whose top digit is above that of the passes-th
 // smallest are dropped, so that the rounds sort little more than those.
 // Equal values share their top digit, so a run of ties is kept whole.
-inline int sort_by_value(pass_slots& s, int count, int passes)
+template <int capacity>
+inline int sort_by_value(pass_slots<capacity>& s, int count, int passes)
 {
     SELSORT_CHECK(count >= passes);
-    std::int32_t low = largest;
-    std::int32_t high = std::numeric_limits<std::int32_t>::min();
+    std::int32_t low = largest_value;
+    std::int32_t high = smallest_value;
     for (int i = 0; i < count; ++i) {
         low = std::min(low, s.value[s.order[i]]);
         high = std::max(high, s.value[s.order[i]]);
@@ -76,7 +99,7 @@ inline int sort_by_value(pass_slots& s, int count, int passes)
     if (high <= low)
         return count;  // no two values differ
     const int bits = 32 - __builtin_clz(spread);
-    const int digits = (bits + max_digit_bits - 1) / max_digit_bits;
+    const int digits = (bits + digit_bits - 1) / digit_bits;
     const int width = (bits + digits - 1) / digits;
     const std::uint32_t mask = (1U << width) - 1;
     const auto digits_of = [&s, low](slot_number slot) {
@@ -133,7 +156,9 @@ inline int sort_by_value(pass_slots& s, int count, int passes)
 // and returns where the run ends. Candidates never move (6), so those of
 // the run follow in position order the near elements, which come first in
 // slot order and may have moved: only they are sorted, and the two merged.
-inline int start_run(pass_slots& s, int i, int count, int passes, std::ptrdiff_t near)
+template <int capacity>
+inline int start_run(pass_slots<capacity>& s, int i, int count, int passes,
+                     std::ptrdiff_t near)
 {
     const std::int32_t v = s.value[s.order[i]];
     int end = i + 1;
@@ -167,11 +192,13 @@ inline int start_run(pass_slots& s, int i, int count, int passes, std::ptrdiff_t
     return end;
 }
 
-// The k passes, each on the next slot in value order (2). Returns the first
+// The k passes, each on the next slot in value order (2), each noting in
+// minimum_at where its minimum lies (see group_kernel). Returns the first
 // and the last value placed.
-inline std::pair<std::int32_t, std::int32_t> run_passes(pass_slots& s, int count,
-                                                        int passes, std::ptrdiff_t near,
-                                                        std::ptrdiff_t* minima)
+template <int capacity>
+inline std::pair<std::int32_t, std::int32_t>
+run_passes(pass_slots<capacity>& s, int count, int passes, std::ptrdiff_t near,
+           std::ptrdiff_t* minimum_at)
 {
     SELSORT_CHECK(count >= passes);
     int run_end = 0;
@@ -180,7 +207,7 @@ inline std::pair<std::int32_t, std::int32_t> run_passes(pass_slots& s, int count
             run_end = start_run(s, t, count, passes, near);
         const std::int32_t from = s.position[s.order[t]];
         SELSORT_CHECK(from >= t);
-        minima[t] = from;
+        minimum_at[t] = from;
         // (6): the pass's own element moves to where the placed one stood,
         // which is a near position or one no pass of the group comes to.
         const slot_number displaced = s.at[t];
@@ -189,3 +216,7 @@ inline std::pair<std::int32_t, std::int32_t> run_passes(pass_slots& s, int count
     }
     return {s.value[s.order[0]], s.value[s.order[passes - 1]]};
 }
+
+SELSORT_TARGET_END
+
+#endif  // per target

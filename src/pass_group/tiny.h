@@ -7,7 +7,8 @@
 #ifndef SELSORT_PASS_GROUP_TINY_H
 #define SELSORT_PASS_GROUP_TINY_H
 
-#include "pass_group.h"
+#include "pass_group/group.h"
+#include "simd/dispatch.h"
 
 // The most passes a group of these kernels may have.
 constexpr int tiny_group_passes = 16;

@@ -1,14 +1,35 @@
 // SPDX-License-Identifier: MIT
-// Part of the pass-group kernel (see pass_group_kernel.h): after a wrong
-// guess, F's k smallest elements exactly, from its k smallest superblocks,
-// without another read of the far region. Relies on claims (3) to (5).
+// Part of the pass-group kernel (see kernel-inl.h), built once per target:
+// after a wrong guess, F's k smallest elements exactly, from its k smallest
+// superblocks, without another read of the far region. Relies on claims (3)
+// to (5).
+#if defined(SELSORT_PASS_GROUP_EXACT_INL_H) == defined(SELSORT_TARGET_TOGGLE)
+#ifdef SELSORT_PASS_GROUP_EXACT_INL_H
+#undef SELSORT_PASS_GROUP_EXACT_INL_H
+#else
+#define SELSORT_PASS_GROUP_EXACT_INL_H
+#endif
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "debug_check.h"
+#include "pass_group/keys-inl.h"
+#include "pass_group/kth_smallest.h"
+#include "pass_group/read-inl.h"
+#include "pass_group/tuning.h"
+#include "simd/targets.h"
+
+SELSORT_TARGET_BEGIN
 
 // Calls visit(start, end, minimum) for each chosen superblock, in position
 // order.
-template <class Visit>
-inline void for_each_chosen(const std::uint64_t* is_chosen, const superblock_minima& m,
-                            const std::int32_t* far, const std::int32_t* last,
-                            Visit visit)
+template <int capacity, class Visit>
+inline void for_each_chosen(const std::uint64_t* is_chosen,
+                            const superblock_minima<capacity>& m, const std::int32_t* far,
+                            const std::int32_t* last, Visit visit)
 {
     for (std::ptrdiff_t j = 0; j < m.count; ++j) {
         if ((is_chosen[j / 64] >> (j % 64) & 1U) == 0)
@@ -61,48 +82,53 @@ struct value_counts : value_buckets {
     }
 };
 
-// One read of the chosen superblocks: how many values lie below c.low, by
-// whole vectors, and the counts of those in [c.low, c.high], one by one.
-// A superblock whose minimum is above c.high holds neither.
-inline std::int64_t count_values(value_counts& c, const std::uint64_t* is_chosen,
-                                 const superblock_minima& m, const std::int32_t* far,
-                                 const std::int32_t* last)
+// One read of the chosen superblocks: how many values lie below counts.low,
+// by whole vectors, and the counts of those in [counts.low, counts.high],
+// one by one. A superblock whose minimum is above counts.high holds neither.
+template <int capacity>
+inline std::int64_t count_values(value_counts& counts, const std::uint64_t* is_chosen,
+                                 const superblock_minima<capacity>& m,
+                                 const std::int32_t* far, const std::int32_t* last)
 {
     std::int64_t below = 0;
-    const vec lo = splat(c.low);
-    const vec hi = splat(c.high);
+    const vec lo = splat(counts.low);
+    const vec hi = splat(counts.high);
     for_each_chosen(
         is_chosen, m, far, last,
         [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
-            if (minimum > c.high)
+            if (minimum > counts.high)
                 return;
             for (; end - p >= lanes; p += lanes) {
                 const vec v = load(p);
                 below += __builtin_popcount(lane_bits(v < lo));
                 for (unsigned hits = lane_bits((v >= lo) & (v <= hi)); hits != 0;
                      hits &= hits - 1)
-                    c.add(p[__builtin_ctz(hits)]);
+                    counts.add(p[__builtin_ctz(hits)]);
             }
             for (; p != end; ++p) {
-                below += *p < c.low ? 1 : 0;
-                if (*p >= c.low && *p <= c.high)
-                    c.add(*p);
+                below += *p < counts.low ? 1 : 0;
+                if (*p >= counts.low && *p <= counts.high)
+                    counts.add(*p);
             }
         });
-    c.flush();
+    counts.flush();
     return below;
 }
 
 // A window of values that likely holds the k-th smallest of the chosen
-// superblocks, from one vector in eight of them: from about the k/2-th to
-// about the 2k-th. Only a guess; the exact reads check it.
+// superblocks, from one vector in exact_sample_stride_vectors of them: from
+// about the k/2-th to about the 2k-th. Only a guess; the exact reads check
+// it.
+template <int capacity>
 inline std::pair<std::int32_t, std::int32_t>
-sampled_window(const std::uint64_t* is_chosen, const superblock_minima& m,
+sampled_window(const std::uint64_t* is_chosen, const superblock_minima<capacity>& m,
                const std::int32_t* far, const std::int32_t* last, int k, std::int32_t low,
                std::int32_t high)
 {
-    constexpr std::ptrdiff_t stride = 8 * lanes;
-    value_counts c(low, high);
+    constexpr std::ptrdiff_t stride = exact_sample_stride_vectors * lanes;
+    // Each value sampled stands for this many.
+    constexpr std::uint64_t weight = exact_sample_stride_vectors;
+    value_counts counts(low, high);
     const vec lo = splat(low);
     const vec hi = splat(high);
     for_each_chosen(
@@ -112,19 +138,22 @@ sampled_window(const std::uint64_t* is_chosen, const superblock_minima& m,
                 const vec v = load(p);
                 for (unsigned hits = lane_bits((v >= lo) & (v <= hi)); hits != 0;
                      hits &= hits - 1)
-                    c.add(p[__builtin_ctz(hits)]);
+                    counts.add(p[__builtin_ctz(hits)]);
             }
         });
-    c.flush();
+    counts.flush();
     std::uint32_t from = 0;
     std::uint64_t seen = 0;
-    for (; from + 1 < c.buckets && 8 * (seen + c.count[from]) < std::uint64_t(k) / 2;
+    for (; from + 1 < counts.buckets &&
+           weight * (seen + counts.count[from]) < std::uint64_t(k) / 2;
          ++from)
-        seen += c.count[from];
+        seen += counts.count[from];
     std::uint32_t to = from;
-    for (; to + 1 < c.buckets && 8 * (seen + c.count[to]) < 2 * std::uint64_t(k); ++to)
-        seen += c.count[to];
-    return {c.bucket_low(from), c.bucket_high(to)};
+    for (; to + 1 < counts.buckets &&
+           weight * (seen + counts.count[to]) < 2 * std::uint64_t(k);
+         ++to)
+        seen += counts.count[to];
+    return {counts.bucket_low(from), counts.bucket_high(to)};
 }
 
 // The value of the k-th smallest element of the chosen superblocks, which
@@ -133,35 +162,36 @@ sampled_window(const std::uint64_t* is_chosen, const superblock_minima& m,
 // window, each read narrows the window a thousandfold, or moves it to the side
 // where the k-th lies, so a few reads whatever the values and their order,
 // and nothing is collected.
+template <int capacity>
 inline std::pair<std::int32_t, int>
-kth_smallest_value(const std::uint64_t* is_chosen, const superblock_minima& m,
+kth_smallest_value(const std::uint64_t* is_chosen, const superblock_minima<capacity>& m,
                    const std::int32_t* far, const std::int32_t* last, int k,
                    std::int32_t low, std::int32_t high,
                    std::pair<std::int32_t, std::int32_t> window)
 {
     auto [from, to] = window;
     for (;;) {
-        value_counts c(from, to);
-        std::int64_t below = count_values(c, is_chosen, m, far, last);
+        value_counts counts(from, to);
+        std::int64_t below = count_values(counts, is_chosen, m, far, last);
         if (below >= k) {  // below the window
             to = from - 1;
             from = low;
             continue;
         }
         std::uint32_t b = 0;
-        for (; b < c.buckets && below + c.count[b] < k; ++b)
-            below += c.count[b];
-        if (b == c.buckets) {  // above it
+        for (; b < counts.buckets && below + counts.count[b] < k; ++b)
+            below += counts.count[b];
+        if (b == counts.buckets) {  // above it
             if (to == high)
-                return {largest, static_cast<int>(below)};  // fewer than k
+                return {largest_value, static_cast<int>(below)};  // fewer than k
             from = to + 1;
             to = high;
             continue;
         }
-        if (c.shift == 0)
-            return {c.bucket_low(b), static_cast<int>(below)};
-        from = c.bucket_low(b);
-        to = c.bucket_high(b);
+        if (counts.shift == 0)
+            return {counts.bucket_low(b), static_cast<int>(below)};
+        from = counts.bucket_low(b);
+        to = counts.bucket_high(b);
     }
 }
 
@@ -170,30 +200,33 @@ kth_smallest_value(const std::uint64_t* is_chosen, const superblock_minima& m,
 // was, with the bound just above `top` (4). Returns false, and leaves
 // nothing taken, when fewer than k lie at or below `top` or the bound fell
 // too slowly.
-inline bool collect_up_to(far_candidates& c, const std::uint64_t* is_chosen,
-                          const superblock_minima& m, const std::int32_t* first,
-                          const std::int32_t* far, const std::int32_t* last,
-                          std::int32_t top)
+template <int capacity>
+inline bool
+collect_up_to(far_candidates<capacity>& candidates, const std::uint64_t* is_chosen,
+              const superblock_minima<capacity>& m, const std::int32_t* first,
+              const std::int32_t* far, const std::int32_t* last, std::int32_t top)
 {
-    start_collection(c, candidate_key(top + 1, 0));  // top is below the largest value
+    start_collection(candidates,
+                     candidate_key(top + 1, 0));  // top is below the largest value
     for_each_chosen(
         is_chosen, m, far, last,
         [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
-            if (minimum >= bound_value(c))
+            if (minimum >= bound_value(candidates))
                 return;
-            for (; end - p >= block; p += block)
-                if (any_lane(block_minimum(p) < splat(bound_value(c))))
-                    collect_block(c, first, p);
+            for (; end - p >= block_length; p += block_length)
+                if (any_lane(block_minimum(p) < splat(bound_value(candidates))))
+                    collect_block(candidates, first, p);
             for (; p != end; ++p)
-                if (*p < bound_value(c))
-                    collect_one(c, first, p);
+                if (*p < bound_value(candidates))
+                    collect_one(candidates, first, p);
         });
-    if (c.found > c.budget || c.found < c.keys.wanted) {
-        c.keys.count = 0;
+    if (candidates.found > candidates.budget ||
+        candidates.found < candidates.keys.wanted) {
+        candidates.keys.count = 0;
         return false;
     }
-    if (c.keys.count > c.keys.wanted)
-        cut_to_smallest(c.keys);
+    if (candidates.keys.count > candidates.keys.wanted)
+        cut_to_smallest(candidates.keys);
     return true;
 }
 
@@ -203,25 +236,27 @@ inline bool collect_up_to(far_candidates& c, const std::uint64_t* is_chosen,
 // Otherwise counting gives the value v of the k-th smallest and how many
 // lie below it; then, in position order, those and the first of the
 // elements equal to v, which is what (value, position) order keeps.
-inline void collect_from_superblocks(far_candidates& c, smallest_keys& chosen,
-                                     const superblock_minima& m,
+template <int capacity>
+inline void collect_from_superblocks(far_candidates<capacity>& candidates,
+                                     smallest_keys<capacity>& chosen,
+                                     const superblock_minima<capacity>& m,
                                      const std::int32_t* first, const std::int32_t* far,
                                      const std::int32_t* last)
 {
-    smallest_keys& candidates = c.keys;
-    const int k = candidates.wanted;
-    start_keys(chosen, k, candidate_key(largest, 0));  // (3)
+    smallest_keys<capacity>& keys = candidates.keys;
+    const int k = keys.wanted;
+    start_keys(chosen, k, candidate_key(largest_value, 0));  // (3)
     for (std::ptrdiff_t j = 0; j < m.count; ++j)
         take_key(chosen, candidate_key(m.minimum[j], j));
     if (chosen.count > k)
         cut_to_smallest(chosen);
-    candidates.count = 0;
+    keys.count = 0;
     if (chosen.count == 0)
         return;  // (3): every far element holds the largest value
 
-    std::uint64_t is_chosen[superblock_capacity / 64] = {};
-    std::int32_t low = largest;
-    std::int32_t high = std::numeric_limits<std::int32_t>::min();
+    std::uint64_t is_chosen[superblock_minima<capacity>::max_superblocks / 64] = {};
+    std::int32_t low = largest_value;
+    std::int32_t high = smallest_value;
     for (int i = 0; i < chosen.count; ++i) {
         const std::ptrdiff_t j = key_offset(chosen.key[i]);
         is_chosen[j / 64] |= std::uint64_t{1} << (j % 64);
@@ -232,16 +267,16 @@ inline void collect_from_superblocks(far_candidates& c, smallest_keys& chosen,
     // largest of their minima, so the k-th smallest value is no larger
     // either; with fewer, any value but the largest may be needed (3).
     if (chosen.count < k)
-        high = largest - 1;
+        high = largest_value - 1;
     const auto window = sampled_window(is_chosen, m, far, last, k, low, high);
-    if (collect_up_to(c, is_chosen, m, first, far, last, window.second))
+    if (collect_up_to(candidates, is_chosen, m, first, far, last, window.second))
         return;
 
     const std::pair<std::int32_t, int> kth_and_below =
         kth_smallest_value(is_chosen, m, far, last, k, low, high, window);
     const std::int32_t kth = kth_and_below.first;
     const int below = kth_and_below.second;
-    int ties = kth == largest ? 0 : k - below;
+    int ties = kth == largest_value ? 0 : k - below;
     for_each_chosen(
         is_chosen, m, far, last,
         [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
@@ -252,8 +287,12 @@ inline void collect_from_superblocks(far_candidates& c, smallest_keys& chosen,
                 [&](vec v) { return ties > 0 ? v <= splat(kth) : v < splat(kth); },
                 [&](const std::int32_t* q) {
                     if (*q < kth || (*q == kth && ties-- > 0))
-                        candidates.key[candidates.count++] = candidate_key(*q, q - first);
+                        keys.key[keys.count++] = candidate_key(*q, q - first);
                 });
         });
-    SELSORT_CHECK(candidates.count <= k);
+    SELSORT_CHECK(keys.count <= k);
 }
+
+SELSORT_TARGET_END
+
+#endif  // per target

@@ -1,31 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Where AVX2 and AVX-512 code is built, how a region of it is opened and
-// closed, and the run-time checks that must pass before any of it is called.
-#ifndef SELSORT_SIMD_TARGET_H
-#define SELSORT_SIMD_TARGET_H
-
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(SELSORT_NO_AVX2)
-#define SELSORT_HAVE_AVX2 1
-
-// Every function between these two is compiled for AVX2, and named inside
-// an `avx2` namespace, so that CI can tell it from the portable code.
-#if defined(__clang__)
-#define SELSORT_BEGIN_AVX2                                                               \
-    _Pragma(                                                                             \
-        "clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
-#define SELSORT_END_AVX2 _Pragma("clang attribute pop")
-#else
-#define SELSORT_BEGIN_AVX2 _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
-#define SELSORT_END_AVX2 _Pragma("GCC pop_options")
-#endif
-
-inline bool cpu_has_avx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
-
-#endif  // SELSORT_HAVE_AVX2
+// The AVX-512 target (F, BW and VL, and with VBMI and VBMI2 for the byte
+// permutes and compresses): where it is built, how a region of code compiled
+// for it is opened and closed, and the run-time checks that must pass before
+// any of it is called. Its vector vocabulary for the kernel and the block
+// scan, as simd/avx2.h has AVX2's, is still to come.
+#ifndef SELSORT_SIMD_AVX512_H
+#define SELSORT_SIMD_AVX512_H
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(SELSORT_NO_AVX512)
 #define SELSORT_HAVE_AVX512 1
@@ -90,10 +70,5 @@ inline bool cpu_has_avx512_vbmi2()
 }
 
 #endif  // SELSORT_HAVE_AVX512
-
-inline bool cpu_has_baseline()
-{
-    return true;
-}
 
 #endif

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// The pass-group kernel: its technique, the proof that it is exact, and its
+// entry, find_group_minima_with<capacity>, for groups of at most
+// `capacity` passes. It is written once, against the vector vocabulary of
+// the target it is built for (simd/target.h), in parts that each include
+// what they use:
+//   keys-inl.h    the candidate keys and the list of the smallest
+//   read-inl.h    the one read of the suffix and its candidates
+//   exact-inl.h   the candidates after a wrong guess
+//   passes-inl.h  the passes, on the near elements and candidates
+// capacities-inl.h builds it at the sort's capacities, tiny.cpp at a tiny
+// one for the tests.
+//
+// Technique. For a group of k passes starting at `first`, the near elements
+// [first, s) (k of them, and fewer than alignment_slack more to align s to
+// far_alignment_bytes) are taken as they are. One read of the far region
+// F = [s, last) collects a superset of F's k smallest elements by (value,
+// position): blocks of block_length elements are reduced with a min tree,
+// and only a block whose minimum is below the current bound, which a guess
+// sets, is looked at lane by lane. The same read keeps the minimum of each
+// of at most superblocks_per_pass * capacity equal runs of blocks
+// (superblocks). When the guess was wrong, the candidates come from a look
+// at no more than k superblocks, never from another read. The k passes then
+// run on the near elements and the candidates alone: those that can be
+// placed are put in value order once, by a radix sort, and each pass is a
+// few loads and stores, whatever k is.
+//
+// Why it is exact. Each claim is cited where the code relies on it.
+//  (1) Far elements move only when a pass selects them, so they are selected
+//      in (value, position) order and at most k of them are: every far
+//      element outside F's k smallest loses, at every pass of the group, to
+//      one of those that is still in place.
+//  (2) Exchanges move elements only among the near positions and the
+//      selected ones, so the near elements and F's k smallest always
+//      include every element that can win; a pass places the first of them
+//      by (value, position).
+//  (3) A far element holding the largest value never needs to be held: the
+//      pass's own element is no larger and comes first.
+//  (4) Read in position order, a value below the bound is collected; once k
+//      are held, the bound drops to the k-th smallest held, and a later
+//      value equal to it loses to that one by position. A bound set by a
+//      guess is trusted only when at least k elements of the suffix, near or
+//      far, lie below it: then no pass of the group can select a value at or
+//      above it. Without a guess the bound is the largest value, which (3)
+//      allows.
+//  (5) A superblock that ranks after k others by (minimum, position) holds
+//      none of F's k smallest: the first minimum of each of those k comes
+//      before every element of it by (value, position). So F's k smallest
+//      lie in its k smallest superblocks, and are no larger than the
+//      largest of their minima.
+//  (6) By (2) the held elements are placed in value order. The element a
+//      pass displaces is the one at the pass's own position, and it moves
+//      to where the placed one stood; no other element moves.
+//  (7) While the elements of one value v are placed, none of them moves: at
+//      each such pass the element at the pass's own position either holds
+//      v, and is the one placed, since no unplaced element comes before it,
+//      or holds a larger value. So they are placed in the order of their
+//      positions when the first of them is, which only the displacements
+//      of earlier passes can have changed.
+//  (8) When at least k held elements are no larger than a value T, no pass
+//      places a value above T: an element above it needs no place in the
+//      value order, only its moves followed.
+//
+// Limits: at most `capacity` passes, a range of at least
+// min_grouped_length(passes) elements, and a fixed frame, which with the
+// frames below it is sort_stack_bytes at most (see selection_sort.h).
+
+#if defined(SELSORT_PASS_GROUP_KERNEL_INL_H) == defined(SELSORT_TARGET_TOGGLE)
+#ifdef SELSORT_PASS_GROUP_KERNEL_INL_H
+#undef SELSORT_PASS_GROUP_KERNEL_INL_H
+#else
+#define SELSORT_PASS_GROUP_KERNEL_INL_H
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "debug_check.h"
+#include "pass_group/exact-inl.h"
+#include "pass_group/group.h"
+#include "pass_group/keys-inl.h"
+#include "pass_group/passes-inl.h"
+#include "pass_group/read-inl.h"
+#include "simd/targets.h"
+
+SELSORT_TARGET_BEGIN
+
+// The superblocks and the chosen ones among them are done with before the
+// passes begin, so the slots take their space: the frame is the larger of
+// the two, not their sum.
+template <int capacity> struct read_scratch {
+    superblock_minima<capacity> minima;
+    smallest_keys<capacity> chosen;
+};
+template <int capacity> union group_scratch {
+    read_scratch<capacity> read;
+    pass_slots<capacity> slots;
+};
+
+// See group_kernel for what it finds.
+template <int capacity>
+inline void find_group_minima_with(const std::int32_t* first, const std::int32_t* last,
+                                   int passes, group_guess& guess,
+                                   std::ptrdiff_t* minimum_at)
+{
+    SELSORT_CHECK(passes >= 1 && passes <= capacity);
+    SELSORT_CHECK(last - first >= min_grouped_length(passes));
+    // The far region starts at a far_alignment_bytes boundary, so that its
+    // loads never straddle cache lines.
+    const std::uintptr_t end_of_near = reinterpret_cast<std::uintptr_t>(first + passes);
+    const std::ptrdiff_t near =
+        passes + static_cast<std::ptrdiff_t>(
+                     (far_alignment_bytes - end_of_near % far_alignment_bytes) %
+                     far_alignment_bytes / sizeof(std::int32_t));
+    const std::int32_t* const far = first + near;
+
+    far_candidates<capacity> candidates;
+    start_keys(candidates.keys, passes, 0);
+    group_scratch<capacity> scratch;
+    {
+        read_scratch<capacity>& r = *new (&scratch.read) read_scratch<capacity>;
+        const std::int64_t bound = guess.bound != group_guess::none
+                                       ? guess.bound
+                                       : sampled_bound<capacity>(far, last, passes);
+        if (!collect_in_one_read(candidates, r.minima, first, far, last, bound))
+            collect_from_superblocks(candidates, r.chosen, r.minima, first, far, last);
+    }
+
+    pass_slots<capacity>& s = *new (&scratch.slots) pass_slots<capacity>;
+    const int placeable =
+        sort_by_value(s, fill_slots(s, first, near, candidates.keys), passes);
+    const auto placed = run_passes(s, placeable, passes, near, minimum_at);
+    carry_guess(guess, placed.first, placed.second);
+}
+
+SELSORT_TARGET_END
+
+#endif  // per target

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// The pass-group kernel built at the sort's capacities once per instruction
+// set, and its dispatch.
+#include "pass_group/kernels.h"
+
+#if SELSORT_HAVE_PASS_GROUPS
+
+#include <atomic>
+
+#include "simd/dispatch.h"
+#include "simd/targets.h"
+
+#define SELSORT_PER_TARGET "pass_group/capacities-inl.h"
+#include "simd/for_each_target.h"
+
+namespace {
+
+constexpr implementation<group_kernel> kernel_table[] = {
+#if SELSORT_HAVE_AVX2
+    {"avx2", avx2::find_group_minima, cpu_has_avx2},
+#endif
+    {"portable", portable::find_group_minima, cpu_has_baseline},
+};
+
+}  // namespace
+
+implementation_table<implementation<group_kernel>> group_kernels()
+{
+    return table_of(kernel_table);
+}
+
+void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
+                       group_guess& guess, std::ptrdiff_t* minimum_at)
+{
+    static std::atomic<group_kernel> fastest{nullptr};
+    const group_kernel kernel =
+        kept_choice(fastest, group_kernels, &implementation<group_kernel>::run);
+    kernel(first, last, passes, guess, minimum_at);
+}
+
+#endif  // SELSORT_HAVE_PASS_GROUPS

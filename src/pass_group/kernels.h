@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// The pass-group kernels the sort can call, one for each instruction set
+// built, and the fastest of them for the running CPU.
+#ifndef SELSORT_PASS_GROUP_KERNELS_H
+#define SELSORT_PASS_GROUP_KERNELS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pass_group/group.h"
+#include "simd/dispatch.h"
+
+#if SELSORT_HAVE_PASS_GROUPS
+
+// Every kernel built, fastest first.
+implementation_table<implementation<group_kernel>> group_kernels();
+
+// The fastest kernel the running CPU supports, chosen on first use.
+void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
+                       group_guess& guess, std::ptrdiff_t* minimum_at);
+
+#endif  // SELSORT_HAVE_PASS_GROUPS
+
+#endif

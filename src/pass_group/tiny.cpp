@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// The pass-group kernel at the tiny capacity, once per instruction set.
+#include "pass_group/tiny.h"
+
+#if SELSORT_HAVE_PASS_GROUPS
+
+#include "simd/dispatch.h"
+#include "simd/targets.h"
+
+#define SELSORT_PER_TARGET "pass_group/kernel-inl.h"
+#include "simd/for_each_target.h"
+
+namespace {
+
+constexpr implementation<group_kernel> tiny_kernel_table[] = {
+#if SELSORT_HAVE_AVX2
+    {"avx2", avx2::find_group_minima_with<tiny_group_passes>, cpu_has_avx2},
+#endif
+    {"portable", portable::find_group_minima_with<tiny_group_passes>, cpu_has_baseline},
+};
+
+}  // namespace
+
+implementation_table<implementation<group_kernel>> tiny_group_kernels()
+{
+    return table_of(tiny_kernel_table);
+}
+
+#endif  // SELSORT_HAVE_PASS_GROUPS

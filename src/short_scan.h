@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// The scalar scan for one pass's minimum over a short range, which the sort
+// calls on short suffixes and every block scan falls back to.
+#ifndef SELSORT_SHORT_SCAN_H
+#define SELSORT_SHORT_SCAN_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+// Below this many elements the set-up of a block scan costs more than it
+// saves, and scalar code wins.
+constexpr std::ptrdiff_t short_scan_length = 32;
+
+// The scalar scan, kept inline so that the short passes at the end of every
+// sort pay no call. A branch-free minimum and then a search that stops at
+// its first occurrence beat the textbook loop that tracks value and position
+// together, most of all on ordered input, where the search stops at once.
+inline std::int32_t* find_first_minimum_short(std::int32_t* first,
+                                              const std::int32_t* last)
+{
+    std::int32_t smallest = *first;
+    for (std::int32_t* p = first + 1; p != last; ++p)
+        smallest = std::min(smallest, *p);
+    std::int32_t* at = first;
+    while (*at != smallest)
+        ++at;
+    return at;
+}
+
+#endif

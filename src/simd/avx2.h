@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+// The AVX2 target: where it is built, how a region of code compiled for it
+// is opened and closed, the run-time check that must pass before any of it
+// is called, and its 32-byte vector type with the primitives that the
+// block scan and the kernel are written against.
+#ifndef SELSORT_SIMD_AVX2_H
+#define SELSORT_SIMD_AVX2_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "simd/target.h"
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(SELSORT_NO_AVX2)
+#define SELSORT_HAVE_AVX2 1
+
+#include <immintrin.h>
+
+// Every function between these two is compiled for AVX2, and named inside
+// an `avx2` namespace, so that CI can tell it from the portable code.
+#if defined(__clang__)
+#define SELSORT_BEGIN_AVX2                                                               \
+    _Pragma(                                                                             \
+        "clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define SELSORT_END_AVX2 _Pragma("clang attribute pop")
+#else
+#define SELSORT_BEGIN_AVX2 _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define SELSORT_END_AVX2 _Pragma("GCC pop_options")
+#endif
+#define SELSORT_REGION_BEGIN_avx2 SELSORT_BEGIN_AVX2
+#define SELSORT_REGION_END_avx2 SELSORT_END_AVX2
+
+inline bool cpu_has_avx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+SELSORT_BEGIN_AVX2
+
+namespace avx2 {
+
+using vec = std::int32_t __attribute__((vector_size(32)));
+constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
+constexpr std::ptrdiff_t block_vectors = block_length / lanes;
+
+// From any address: the loads of a scan's first vector and of the kernel's
+// near elements are not aligned.
+inline vec load(const std::int32_t* p)
+{
+    return vec(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+}
+
+inline vec splat(std::int32_t x)
+{
+    return vec(_mm256_set1_epi32(x));
+}
+
+inline vec lane_min(vec a, vec b)
+{
+    return vec(_mm256_min_epi32(__m256i(a), __m256i(b)));
+}
+
+// The minimum of each lane over the block at `p`, by a tree rather than a
+// chain, so that the minima of the pairs do not wait on each other.
+inline vec block_minimum(const std::int32_t* p)
+{
+    static_assert(block_vectors == 8, "the tree below is for eight vectors");
+    const vec m01 = lane_min(load(p), load(p + lanes));
+    const vec m23 = lane_min(load(p + 2 * lanes), load(p + 3 * lanes));
+    const vec m45 = lane_min(load(p + 4 * lanes), load(p + 5 * lanes));
+    const vec m67 = lane_min(load(p + 6 * lanes), load(p + 7 * lanes));
+    return lane_min(lane_min(m01, m23), lane_min(m45, m67));
+}
+
+inline std::int32_t horizontal_min(vec v)
+{
+    const auto w = __m256i(v);
+    __m128i m = _mm_min_epi32(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(m);
+}
+
+// Bit l set when lane l of `mask` (all ones or all zeros per lane) is set.
+inline unsigned lane_bits(vec mask)
+{
+    return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(__m256i(mask))));
+}
+
+inline bool any_lane(vec mask)
+{
+    const auto m = __m256i(mask);
+    return _mm256_testz_si256(m, m) == 0;
+}
+
+}  // namespace avx2
+
+SELSORT_END_AVX2
+
+#endif  // SELSORT_HAVE_AVX2
+
+#endif

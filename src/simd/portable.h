@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// The portable target, which every CPU runs: 16-byte vectors, what every
+// 64-bit target has natively (SSE2 on x86-64, NEON on ARM64), in plain
+// vector-extension code that compilers map to either, with the primitives
+// that the kernel is written against.
+#ifndef SELSORT_SIMD_PORTABLE_H
+#define SELSORT_SIMD_PORTABLE_H
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "simd/target.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+inline bool cpu_has_baseline()
+{
+    return true;
+}
+
+#if SELSORT_HAVE_VECTORS
+
+// Built like all other code.
+#define SELSORT_REGION_BEGIN_portable
+#define SELSORT_REGION_END_portable
+
+namespace portable {
+
+using vec = std::int32_t __attribute__((vector_size(16)));
+constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
+constexpr std::ptrdiff_t block_vectors = block_length / lanes;
+
+inline vec load(const std::int32_t* p)
+{
+    vec v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline vec splat(std::int32_t x)
+{
+    return vec{} + x;
+}
+
+inline vec lane_min(vec a, vec b)
+{
+    return a < b ? a : b;
+}
+
+// The minimum of each lane over the block at `p`.
+inline vec block_minimum(const std::int32_t* p)
+{
+    vec m = load(p);
+    for (std::ptrdiff_t v = 1; v < block_vectors; ++v)
+        m = lane_min(m, load(p + v * lanes));
+    return m;
+}
+
+inline std::int32_t horizontal_min(vec v)
+{
+    return std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+}
+
+// Bit l set when lane l of `mask` (all ones or all zeros per lane) is set.
+inline unsigned lane_bits(vec mask)
+{
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(__m128i(mask))));
+#else
+    return (mask[0] & 1U) | (mask[1] & 2U) | (mask[2] & 4U) | (mask[3] & 8U);
+#endif
+}
+
+inline bool any_lane(vec mask)
+{
+    std::uint64_t words[2];
+    std::memcpy(words, &mask, sizeof words);
+    return (words[0] | words[1]) != 0;
+}
+
+}  // namespace portable
+
+#endif  // SELSORT_HAVE_VECTORS
+
+#endif

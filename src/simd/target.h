@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// What the code of every instruction set shares: whether the compiler has
+// GCC-style vector extensions, the block that a block minimum reduces, the
+// two ends of the int32 range, and how a part written once for every
+// instruction set opens the one it is being built for.
+#ifndef SELSORT_SIMD_TARGET_H
+#define SELSORT_SIMD_TARGET_H
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+// GCC and Clang have them; elsewhere only plain C++ is built.
+#if defined(__GNUC__)
+#define SELSORT_HAVE_VECTORS 1
+#endif
+
+// The elements that a block scan, and the kernel's read, reduce with one
+// tree of vector minimum operations before deciding anything: four cache
+// lines.
+constexpr std::ptrdiff_t block_length = 64;
+
+constexpr std::int32_t largest_value = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t smallest_value = std::numeric_limits<std::int32_t>::min();
+
+// A part is a header written once for every instruction set (a target).
+// It is built with SELSORT_TARGET defined as the target's name, which is
+// also the namespace that the target's own header (simd/portable.h,
+// simd/avx2.h) fills with its vector type and primitives; simd/
+// for_each_target.h builds a part for every target in turn. After its own
+// includes, a part opens that namespace, and the region of code compiled
+// for the target, with SELSORT_TARGET_BEGIN, and closes both with
+// SELSORT_TARGET_END; a target's header names the region's ends
+// SELSORT_REGION_BEGIN_<target> and SELSORT_REGION_END_<target>.
+//
+// A part is guarded per target: it is entered when its guard is as defined
+// as SELSORT_TARGET_TOGGLE, which for_each_target.h flips between targets,
+// and flips its guard on entry, so that it is entered once for each target:
+//
+//   #if defined(GUARD) == defined(SELSORT_TARGET_TOGGLE)
+//   #ifdef GUARD
+//   #undef GUARD
+//   #else
+//   #define GUARD
+//   #endif
+//   ... includes, SELSORT_TARGET_BEGIN, the code, SELSORT_TARGET_END
+//   #endif
+#define SELSORT_CONCAT_TOKENS(a, b) a##b
+#define SELSORT_CONCAT(a, b) SELSORT_CONCAT_TOKENS(a, b)
+#define SELSORT_TARGET_BEGIN                                                             \
+    SELSORT_CONCAT(SELSORT_REGION_BEGIN_, SELSORT_TARGET) namespace SELSORT_TARGET       \
+    {
+#define SELSORT_TARGET_END                                                               \
+    }                                                                                    \
+    SELSORT_CONCAT(SELSORT_REGION_END_, SELSORT_TARGET)
+
+#endif
