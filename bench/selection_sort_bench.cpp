@@ -223,11 +223,11 @@ void run_groups(benchmark::State& state, group_kernel kernel, const pattern& p)
     const auto passes = static_cast<int>(state.range(0));
     const auto length = static_cast<std::int32_t>(state.range(1));
     values v = p.make(length + timed_groups * passes);
-    std::vector<std::ptrdiff_t> minimum_at(
+    std::vector<std::int32_t> minimum_at(
         static_cast<std::size_t>((timed_groups + 1) * passes));
     const auto exchange_group = [&](int g) {
         std::int32_t* const position = v.data() + g * passes;
-        const std::ptrdiff_t* const m = &minimum_at[static_cast<std::size_t>(g * passes)];
+        const std::int32_t* const m = &minimum_at[static_cast<std::size_t>(g * passes)];
         for (int t = 0; t < passes; ++t)
             if (m[t] != t)
                 std::iter_swap(position + t, position + m[t]);
@@ -251,7 +251,7 @@ void run_groups(benchmark::State& state, group_kernel kernel, const pattern& p)
         for (int g = timed_groups; g >= 1; --g) {
             // Exchanges undone in the reverse of the order they were made.
             std::int32_t* const position = v.data() + g * passes;
-            const std::ptrdiff_t* const m =
+            const std::int32_t* const m =
                 &minimum_at[static_cast<std::size_t>(g * passes)];
             for (int t = passes - 1; t >= 0; --t)
                 if (m[t] != t)
@@ -278,7 +278,9 @@ void register_groups()
                  {large_group_passes, large_group_length},
                  {large_group_passes, 100000},
                  {huge_group_passes, huge_group_length},
-                 {huge_group_passes, 1000000}};
+                 {huge_group_passes, 100000},
+                 {giant_group_passes, giant_group_length},
+                 {giant_group_passes, 1000000}};
     for (const implementation<group_kernel>& kernel : group_kernels()) {
         if (!kernel.supported())
             continue;
@@ -346,9 +348,11 @@ void register_all()
             add(who, "_switch", p, {g - 1, g, g + 64, m - 1, m, l - 1, l, l + 1000, 5000})
                 ->Unit(benchmark::kMicrosecond);
     constexpr auto h = static_cast<int>(huge_group_length);
+    constexpr auto gi = static_cast<int>(giant_group_length);
     for (const pattern& p : patterns)
         if (p.large)
-            add(fast, "_switch_huge", p, {h - 1, h, h + huge_group_passes})
+            add(fast, "_switch_huge", p,
+                {h - 1, h, h + huge_group_passes, gi - 1, gi, gi + giant_group_passes})
                 ->Unit(benchmark::kMicrosecond);
     // Small sizes, where the set-up of a vector scan could cost more than it
     // saves.

@@ -54,7 +54,7 @@ void selection_sort_with(std::int32_t* first, std::int32_t count, Exchange excha
     // Long suffixes: each group of passes costs one read of the suffix.
     group_guess guess;
     for (int passes; (passes = passes_for(last - position)) != 0;) {
-        std::ptrdiff_t minimum_at[max_group_passes];
+        std::int32_t minimum_at[max_group_passes];
         group_minima(position, last, passes, guess, minimum_at);
         for (int t = 0; t < passes; ++t, ++position)
             if (minimum_at[t] != t)

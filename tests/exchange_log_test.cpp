@@ -87,7 +87,8 @@ TEST(ExchangeLog, SortMakesTheTextbookExchanges)
     for (std::size_t n = 1; n <= 300; ++n)
         sizes.push_back(n);
     for (const std::ptrdiff_t threshold :
-         {grouped_length, medium_group_length, large_group_length, huge_group_length})
+         {grouped_length, medium_group_length, large_group_length, huge_group_length,
+          giant_group_length})
         for (const std::ptrdiff_t n : {threshold - 1, threshold, threshold + 1})
             sizes.push_back(static_cast<std::size_t>(n));
     for (const std::size_t n : {1600, 1663, 3001})
@@ -330,7 +331,7 @@ const kernel_case kernel_cases[] = {
     {"large groups",
      group_kernels,
      {large_group_passes - 1, large_group_passes, large_group_passes + 1,
-      huge_group_passes},
+      huge_group_passes, huge_group_passes + 1, giant_group_passes},
      [](int passes) {
          const auto shortest = static_cast<std::size_t>(min_grouped_length(passes));
          return std::vector<std::size_t>{shortest, shortest + 7, 5 * shortest};

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The pass-group kernel at the sort's two capacities, built once per
+// The pass-group kernel at the sort's three capacities, built once per
 // target, and the choice between them: find_group_minima, the kernel that
 // the dispatch table lists for the target (see kernels.cpp). Groups of up
-// to large_group_passes keep a frame that fits the L2 cache; the largest
-// frame is taken only where the largest groups run.
+// to large_group_passes keep a frame that fits the L2 cache; the larger
+// frames are taken only where the larger groups run.
 #if defined(SELSORT_PASS_GROUP_CAPACITIES_INL_H) == defined(SELSORT_TARGET_TOGGLE)
 #ifdef SELSORT_PASS_GROUP_CAPACITIES_INL_H
 #undef SELSORT_PASS_GROUP_CAPACITIES_INL_H
@@ -21,13 +21,16 @@
 SELSORT_TARGET_BEGIN
 
 inline void find_group_minima(const std::int32_t* first, const std::int32_t* last,
-                              int passes, group_guess& guess, std::ptrdiff_t* minimum_at)
+                              int passes, group_guess& guess, std::int32_t* minimum_at)
 {
     if (passes <= large_group_passes)
         find_group_minima_with<large_group_passes>(first, last, passes, guess,
                                                    minimum_at);
-    else
+    else if (passes <= huge_group_passes)
         find_group_minima_with<huge_group_passes>(first, last, passes, guess, minimum_at);
+    else
+        find_group_minima_with<giant_group_passes>(first, last, passes, guess,
+                                                   minimum_at);
 }
 
 SELSORT_TARGET_END

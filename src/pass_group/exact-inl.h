@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "debug_check.h"
-#include "pass_group/keys-inl.h"
+#include "pass_group/candidates-inl.h"
 #include "pass_group/kth_smallest.h"
 #include "pass_group/read-inl.h"
 #include "pass_group/tuning.h"
@@ -202,31 +202,26 @@ kth_smallest_value(const std::uint64_t* is_chosen, const superblock_minima<capac
 // too slowly.
 template <int capacity>
 inline bool
-collect_up_to(far_candidates<capacity>& candidates, const std::uint64_t* is_chosen,
+collect_up_to(candidate_list<capacity>& candidates, const std::uint64_t* is_chosen,
               const superblock_minima<capacity>& m, const std::int32_t* first,
               const std::int32_t* far, const std::int32_t* last, std::int32_t top)
 {
-    start_collection(candidates,
-                     candidate_key(top + 1, 0));  // top is below the largest value
+    start_collection(candidates, top + 1);  // top is below the largest value
     for_each_chosen(
         is_chosen, m, far, last,
         [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
-            if (minimum >= bound_value(candidates))
+            if (minimum >= candidates.bound)
                 return;
             for (; end - p >= block_length; p += block_length)
-                if (any_lane(block_minimum(p) < splat(bound_value(candidates))))
+                if (any_lane(block_minimum(p) < splat(candidates.bound)))
                     collect_block(candidates, first, p);
             for (; p != end; ++p)
-                if (*p < bound_value(candidates))
-                    collect_one(candidates, first, p);
+                collect_one(candidates, first, p);
         });
-    if (candidates.found > candidates.budget ||
-        candidates.found < candidates.keys.wanted) {
-        candidates.keys.count = 0;
+    if (candidates.found > candidates.budget || candidates.found < candidates.wanted) {
+        candidates.count = 0;
         return false;
     }
-    if (candidates.keys.count > candidates.keys.wanted)
-        cut_to_smallest(candidates.keys);
     return true;
 }
 
@@ -237,36 +232,48 @@ collect_up_to(far_candidates<capacity>& candidates, const std::uint64_t* is_chos
 // lie below it; then, in position order, those and the first of the
 // elements equal to v, which is what (value, position) order keeps.
 template <int capacity>
-inline void collect_from_superblocks(far_candidates<capacity>& candidates,
-                                     smallest_keys<capacity>& chosen,
+inline void collect_from_superblocks(candidate_list<capacity>& candidates,
                                      const superblock_minima<capacity>& m,
                                      const std::int32_t* first, const std::int32_t* far,
                                      const std::int32_t* last)
 {
-    smallest_keys<capacity>& keys = candidates.keys;
-    const int k = keys.wanted;
-    start_keys(chosen, k, candidate_key(largest_value, 0));  // (3)
+    const int k = candidates.wanted;
+    candidates.count = 0;
+    // The k smallest superblocks by (minimum, position), none whose minimum
+    // is the largest value (3): those below the k-th smallest minimum, and
+    // the first of those equal to it.
+    std::ptrdiff_t below_largest = 0;
     for (std::ptrdiff_t j = 0; j < m.count; ++j)
-        take_key(chosen, candidate_key(m.minimum[j], j));
-    if (chosen.count > k)
-        cut_to_smallest(chosen);
-    keys.count = 0;
-    if (chosen.count == 0)
+        below_largest += m.minimum[j] < largest_value ? 1 : 0;
+    if (below_largest == 0)
         return;  // (3): every far element holds the largest value
-
-    std::uint64_t is_chosen[superblock_minima<capacity>::max_superblocks / 64] = {};
+    std::int32_t last_chosen = largest_value - 1;
+    int ties = static_cast<int>(m.count);  // of last_chosen: all
+    if (below_largest > k) {
+        const auto [kth, below] =
+            kth_smallest_in(m.minimum, static_cast<int>(m.count), k);
+        last_chosen = kth;
+        ties = k - below;
+    }
+    std::uint64_t is_chosen[superblock_minima<capacity>::max_superblocks / 64 + 1] = {};
     std::int32_t low = largest_value;
     std::int32_t high = smallest_value;
-    for (int i = 0; i < chosen.count; ++i) {
-        const std::ptrdiff_t j = key_offset(chosen.key[i]);
-        is_chosen[j / 64] |= std::uint64_t{1} << (j % 64);
-        low = std::min(low, key_value(chosen.key[i]));
-        high = std::max(high, key_value(chosen.key[i]));
+    int chosen = 0;
+    for (std::ptrdiff_t j = 0; j < m.count; ++j) {
+        const std::int32_t minimum = m.minimum[j];
+        const bool tie = minimum == last_chosen && ties > 0;
+        if (minimum < last_chosen || tie) {
+            is_chosen[j / 64] |= std::uint64_t{1} << (j % 64);
+            low = std::min(low, minimum);
+            high = std::max(high, minimum);
+            ++chosen;
+        }
+        ties -= tie ? 1 : 0;
     }
     // With k superblocks chosen, each holds a value no larger than the
     // largest of their minima, so the k-th smallest value is no larger
     // either; with fewer, any value but the largest may be needed (3).
-    if (chosen.count < k)
+    if (chosen < k)
         high = largest_value - 1;
     const auto window = sampled_window(is_chosen, m, far, last, k, low, high);
     if (collect_up_to(candidates, is_chosen, m, first, far, last, window.second))
@@ -276,7 +283,7 @@ inline void collect_from_superblocks(far_candidates<capacity>& candidates,
         kth_smallest_value(is_chosen, m, far, last, k, low, high, window);
     const std::int32_t kth = kth_and_below.first;
     const int below = kth_and_below.second;
-    int ties = kth == largest_value ? 0 : k - below;
+    int kth_ties = kth == largest_value ? 0 : k - below;
     for_each_chosen(
         is_chosen, m, far, last,
         [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
@@ -284,13 +291,17 @@ inline void collect_from_superblocks(far_candidates<capacity>& candidates,
                 return;
             for_each_wanted(
                 p, end,
-                [&](vec v) { return ties > 0 ? v <= splat(kth) : v < splat(kth); },
+                [&](vec v) { return kth_ties > 0 ? v <= splat(kth) : v < splat(kth); },
                 [&](const std::int32_t* q) {
-                    if (*q < kth || (*q == kth && ties-- > 0))
-                        keys.key[keys.count++] = candidate_key(*q, q - first);
+                    if (*q < kth || (*q == kth && kth_ties-- > 0)) {
+                        candidates.value[candidates.count] = *q;
+                        candidates.position[candidates.count] =
+                            static_cast<std::int32_t>(q - first);
+                        ++candidates.count;
+                    }
                 });
         });
-    SELSORT_CHECK(keys.count <= k);
+    SELSORT_CHECK(candidates.count <= k);
 }
 
 SELSORT_TARGET_END

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pass_group/tuning.h"
 #include "simd/target.h"
 
 // Built where the compiler has GCC-style vector extensions (GCC and Clang);
@@ -35,8 +36,9 @@ constexpr std::ptrdiff_t min_grouped_length(int passes)
 // measurement (see doc/performance.md). A group costs a read of its suffix
 // and a sort of its candidates, and its passes a few loads and stores each,
 // so a group pays as soon as a suffix can hold one, and larger groups as
-// soon as their reads outweigh the sort: from 16,384 elements (64 KiB) on,
-// the largest.
+// soon as their reads outweigh the sort: from 16,384 elements (64 KiB) on
+// groups of 4,096 passes, and from 262,144 (1 MiB, past a core's L2 cache)
+// the largest, which read half as much again.
 constexpr int small_group_passes = 64;
 constexpr std::ptrdiff_t grouped_length = min_grouped_length(small_group_passes);
 constexpr int medium_group_passes = 256;
@@ -45,9 +47,11 @@ constexpr int large_group_passes = 1024;
 constexpr std::ptrdiff_t large_group_length = min_grouped_length(large_group_passes);
 constexpr int huge_group_passes = 4096;
 constexpr std::ptrdiff_t huge_group_length = 16384;
+constexpr int giant_group_passes = 8192;
+constexpr std::ptrdiff_t giant_group_length = 262144;
 
 // The most passes one read can serve.
-constexpr int max_group_passes = huge_group_passes;
+constexpr int max_group_passes = giant_group_passes;
 
 // What one group leaves the next, so that its read can skip most of the
 // suffix: a bound below which the next group's values probably lie, and how
@@ -57,7 +61,8 @@ struct group_guess {
     static constexpr std::int64_t none = INT64_MAX;
     std::int64_t bound = none;        // none: the first read samples one
     std::int64_t last_placed = none;  // the previous group's largest value
-    std::int64_t step = 0;            // how far that moved from the group before
+    // How far that moved from each group before, the newest first.
+    std::int64_t steps[guess_steps_remembered] = {};
 };
 
 #if SELSORT_HAVE_PASS_GROUPS
@@ -68,9 +73,10 @@ struct group_guess {
 // exchanges of passes 0 to t - 1 have been made. Reads the range and writes
 // nothing; the caller makes the exchanges. `passes` is at most the kernel's
 // capacity and the range holds at least min_grouped_length(passes)
-// elements.
+// elements, and fewer than 2^31: the offsets are 32-bit, which halves the
+// caller's share of the stack.
 using group_kernel = void (*)(const std::int32_t* first, const std::int32_t* last,
-                              int passes, group_guess& guess, std::ptrdiff_t* minimum_at);
+                              int passes, group_guess& guess, std::int32_t* minimum_at);
 
 #endif
 

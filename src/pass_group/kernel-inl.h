@@ -4,7 +4,7 @@
 // `capacity` passes. It is written once, against the vector vocabulary of
 // the target it is built for (simd/target.h), in parts that each include
 // what they use:
-//   keys-inl.h    the candidate keys and the list of the smallest
+//   candidates-inl.h  the group's slots and the list of candidates in them
 //   read-inl.h    the one read of the suffix and its candidates
 //   exact-inl.h   the candidates after a wrong guess
 //   passes-inl.h  the passes, on the near elements and candidates
@@ -36,13 +36,16 @@
 //      by (value, position).
 //  (3) A far element holding the largest value never needs to be held: the
 //      pass's own element is no larger and comes first.
-//  (4) Read in position order, a value below the bound is collected; once k
-//      are held, the bound drops to the k-th smallest held, and a later
-//      value equal to it loses to that one by position. A bound set by a
-//      guess is trusted only when at least k elements of the suffix, near or
-//      far, lie below it: then no pass of the group can select a value at or
-//      above it. Without a guess the bound is the largest value, which (3)
-//      allows.
+//  (4) Read in position order, a value below the bound is collected. When
+//      more are held than the list has room for, the bound drops: either
+//      just above the largest of a set of the smallest held, at least k of
+//      them, all kept, so that k held values are below any later value at
+//      or above it; or to the k-th smallest held itself, of whose copies only
+//      the first are kept, so that k are held and a later value equal to it
+//      loses to them by position. A bound set by a guess is trusted only
+//      when at least k elements of the suffix, near or far, lie below it:
+//      then no pass of the group can select a value at or above it. Without
+//      a guess the bound is the largest value, which (3) allows.
 //  (5) A superblock that ranks after k others by (minimum, position) holds
 //      none of F's k smallest: the first minimum of each of those k comes
 //      before every element of it by (value, position). So F's k smallest
@@ -77,32 +80,28 @@
 #include <new>
 
 #include "debug_check.h"
+#include "pass_group/candidates-inl.h"
 #include "pass_group/exact-inl.h"
 #include "pass_group/group.h"
-#include "pass_group/keys-inl.h"
 #include "pass_group/passes-inl.h"
 #include "pass_group/read-inl.h"
 #include "simd/targets.h"
 
 SELSORT_TARGET_BEGIN
 
-// The superblocks and the chosen ones among them are done with before the
-// passes begin, so the slots take their space: the frame is the larger of
-// the two, not their sum.
-template <int capacity> struct read_scratch {
-    superblock_minima<capacity> minima;
-    smallest_keys<capacity> chosen;
-};
+// The superblocks are done with before the passes begin, so the passes'
+// order takes their space: the frame is the larger of the two, not their
+// sum.
 template <int capacity> union group_scratch {
-    read_scratch<capacity> read;
-    pass_slots<capacity> slots;
+    superblock_minima<capacity> minima;
+    pass_order<capacity> order;
 };
 
 // See group_kernel for what it finds.
 template <int capacity>
 inline void find_group_minima_with(const std::int32_t* first, const std::int32_t* last,
                                    int passes, group_guess& guess,
-                                   std::ptrdiff_t* minimum_at)
+                                   std::int32_t* minimum_at)
 {
     SELSORT_CHECK(passes >= 1 && passes <= capacity);
     SELSORT_CHECK(last - first >= min_grouped_length(passes));
@@ -115,23 +114,24 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
                      far_alignment_bytes / sizeof(std::int32_t));
     const std::int32_t* const far = first + near;
 
-    far_candidates<capacity> candidates;
-    start_keys(candidates.keys, passes, 0);
+    group_slots<capacity> slots;
+    candidate_list<capacity> candidates;
+    start_candidates(candidates, slots, passes);
     group_scratch<capacity> scratch;
     {
-        read_scratch<capacity>& r = *new (&scratch.read) read_scratch<capacity>;
+        superblock_minima<capacity>& minima =
+            *new (&scratch.minima) superblock_minima<capacity>;
         const std::int64_t bound = guess.bound != group_guess::none
                                        ? guess.bound
                                        : sampled_bound<capacity>(far, last, passes);
-        if (!collect_in_one_read(candidates, r.minima, first, far, last, bound))
-            collect_from_superblocks(candidates, r.chosen, r.minima, first, far, last);
+        if (!collect_in_one_read(candidates, minima, first, far, last, bound))
+            collect_from_superblocks(candidates, minima, first, far, last);
     }
 
-    pass_slots<capacity>& s = *new (&scratch.slots) pass_slots<capacity>;
-    const int placeable =
-        sort_by_value(s, fill_slots(s, first, near, candidates.keys), passes);
-    const auto placed = run_passes(s, placeable, passes, near, minimum_at);
-    carry_guess(guess, placed.first, placed.second);
+    pass_order<capacity>& order = *new (&scratch.order) pass_order<capacity>;
+    const int placeable = order_by_value(slots, order, first, near, candidates, passes);
+    const auto placed = run_passes(slots, order, placeable, passes, near, minimum_at);
+    carry_guess(guess, placed.first, placed.second, passes);
 }
 
 SELSORT_TARGET_END

@@ -30,7 +30,7 @@ implementation_table<implementation<group_kernel>> group_kernels()
 }
 
 void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
-                       group_guess& guess, std::ptrdiff_t* minimum_at)
+                       group_guess& guess, std::int32_t* minimum_at)
 {
     static std::atomic<group_kernel> fastest{nullptr};
     const group_kernel kernel =

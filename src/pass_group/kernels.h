@@ -17,7 +17,7 @@ implementation_table<implementation<group_kernel>> group_kernels();
 
 // The fastest kernel the running CPU supports, chosen on first use.
 void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
-                       group_guess& guess, std::ptrdiff_t* minimum_at);
+                       group_guess& guess, std::int32_t* minimum_at);
 
 #endif  // SELSORT_HAVE_PASS_GROUPS
 

@@ -10,6 +10,7 @@
 
 #include "debug_check.h"
 #include "pass_group/tuning.h"
+#include "simd/target.h"
 
 // Buckets of 2^shift values from `low`, as many as [low, high] needs, up
 // to 2^bucket_bits.
@@ -99,13 +100,103 @@ inline std::pair<std::int32_t, int> kth_smallest_of(std::int32_t* values, int co
         const std::int32_t to = b.bucket_high(at);
         // Without a branch: in a list of clusters, whether a value is kept
         // is a coin toss.
+        const std::uint32_t width =
+            static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
         int kept = 0;
         for (i = 0; i < count; ++i) {
             const std::int32_t v = values[i];
             values[kept] = v;
-            kept += v >= from && v <= to ? 1 : 0;
+            kept += static_cast<int>(static_cast<std::uint32_t>(v) -
+                                         static_cast<std::uint32_t>(from) <=
+                                     width);
         }
         count = kept;
+    }
+}
+
+// The same for values that must stay where they are. Each round counts, by
+// bucket, the values inside a window of values, and those outside it in a
+// bucket of their own; the next window is the range that the values of the
+// bucket holding the k-th span, which for a cluster of near-equal values is
+// far narrower than the bucket. Once no more than copied_not_counted lie in
+// the window, they are copied out and finished by kth_smallest_of.
+inline std::pair<std::int32_t, int> kth_smallest_in(const std::int32_t* values, int count,
+                                                    int k)
+{
+    SELSORT_CHECK(k >= 1 && k <= count);
+    constexpr int tallies = 4;
+    std::int32_t low = values[0];
+    std::int32_t high = values[0];
+    for (int i = 1; i < count; ++i) {
+        low = std::min(low, values[i]);
+        high = std::max(high, values[i]);
+    }
+    int below = 0;
+    for (;;) {
+        if (low == high)
+            return {low, below};
+        const value_buckets b(low, high);
+        std::uint32_t tally[tallies][(1U << bucket_bits) + 1];
+        for (auto& t : tally)
+            std::fill(t, t + b.buckets + 1, 0U);
+        // Without a branch: in a list of clusters, whether a value lies in
+        // the window is a coin toss.
+        const std::uint32_t window =
+            static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
+        const auto bucket = [&b, low, window](std::int32_t v) {
+            const std::uint32_t above =
+                static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low);
+            const std::uint32_t inside = 0U - static_cast<std::uint32_t>(above <= window);
+            return ((above >> b.shift) & inside) | (b.buckets & ~inside);
+        };
+        int i = 0;
+        for (; count - i >= tallies; i += tallies)
+            for (int t = 0; t < tallies; ++t)
+                ++tally[t][bucket(values[i + t])];
+        for (; i < count; ++i)
+            ++tally[0][bucket(values[i])];
+        std::uint32_t at = 0;
+        int here = 0;
+        for (;; ++at) {
+            here = static_cast<int>(tally[0][at] + tally[1][at] + tally[2][at] +
+                                    tally[3][at]);
+            if (here >= k)
+                break;
+            below += here;
+            k -= here;
+        }
+        if (b.shift == 0)
+            return {b.bucket_low(at), below};
+        const std::int32_t from = b.bucket_low(at);
+        const std::int32_t to = b.bucket_high(at);
+        const std::uint32_t width =
+            static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
+        if (here > copied_not_counted) {
+            low = to;
+            high = from;
+            for (i = 0; i < count; ++i) {
+                const std::int32_t v = values[i];
+                const auto inside = static_cast<std::int32_t>(
+                    static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(from) <=
+                    width);
+                low = std::min(low, select(inside, v, to));
+                high = std::max(high, select(inside, v, from));
+            }
+            continue;
+        }
+        // One more, where the values after the last copied are written.
+        std::int32_t copy[copied_not_counted + 1];
+        int copied = 0;
+        for (i = 0; i < count; ++i) {
+            const std::int32_t v = values[i];
+            copy[copied] = v;
+            copied += static_cast<int>(static_cast<std::uint32_t>(v) -
+                                           static_cast<std::uint32_t>(from) <=
+                                       width);
+        }
+        SELSORT_CHECK(copied == here);
+        const auto [kth, under] = kth_smallest_of(copy, here, k);
+        return {kth, below + under};
     }
 }
 

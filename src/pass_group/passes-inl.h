@@ -17,8 +17,8 @@
 #include <utility>
 
 #include "debug_check.h"
+#include "pass_group/candidates-inl.h"
 #include "pass_group/group.h"
-#include "pass_group/keys-inl.h"
 #include "pass_group/tuning.h"
 #include "simd/targets.h"
 
@@ -29,126 +29,184 @@ using slot_number = std::uint16_t;
 // The radix sort's digits: as many of at most digit_bits as 32 bits take.
 constexpr int max_digits = (32 + digit_bits - 1) / digit_bits;
 
-// A slot for each near element and each candidate of a group of at most
-// `capacity` passes, numbered in position order: the near elements first,
-// then the candidates as collected.
-template <int capacity> struct pass_slots {
-    // The near elements: the passes' own, and those that align the far
-    // region.
-    static constexpr std::ptrdiff_t max_near = capacity + alignment_slack;
-    static constexpr std::ptrdiff_t max_slots =
-        max_near + smallest_keys<capacity>::max_keys;
+// What the passes need beyond the slots, which the read's superblocks are
+// done with by then.
+template <int capacity> struct pass_order {
+    static constexpr std::ptrdiff_t max_near = group_slots<capacity>::max_near;
+    static constexpr std::ptrdiff_t max_slots = group_slots<capacity>::max_slots;
     static_assert(max_slots <= 65536, "a slot number fits in 16 bits");
-    std::int32_t value[max_slots];
-    std::int32_t position[max_slots];  // from `first`, as the passes move it
-    slot_number order[max_slots];      // the placeable slots, by value
-    slot_number spare[max_slots];      // the radix sort's other half
-    slot_number at[max_near];          // the slot at each near position
+    slot_number order[max_slots];  // the placeable slots, by value
+    slot_number spare[max_slots];  // the radix sort's other half
+    slot_number at[max_near];      // the slot at each near position
     std::uint32_t digit_count[max_digits][1U << digit_bits];
+    std::uint32_t top_tally[top_digit_tallies][1U << digit_bits];
 };
 
-// Fills the slots, and lists in `order`, in slot order, those that can be
-// placed (8): with at least k candidates, the near elements no larger than
-// the largest of them, and the candidates; otherwise every slot. Candidates
-// never hold the largest value (3). Returns how many are listed.
-template <int capacity>
-inline int fill_slots(pass_slots<capacity>& s, const std::int32_t* first,
-                      std::ptrdiff_t near, const smallest_keys<capacity>& candidates)
-{
-    SELSORT_CHECK(near <= s.max_near && candidates.count <= candidates.max_keys);
-    std::int32_t top =
-        candidates.count >= candidates.wanted ? smallest_value : largest_value;
-    for (int i = 0; i < candidates.count; ++i) {
-        const std::ptrdiff_t slot = near + i;
-        s.value[slot] = key_value(candidates.key[i]);
-        s.position[slot] = static_cast<std::int32_t>(key_offset(candidates.key[i]));
-        top = std::max(top, s.value[slot]);
-    }
-    int listed = 0;
-    for (std::ptrdiff_t i = 0; i < near; ++i) {
-        s.value[i] = first[i];
-        s.position[i] = static_cast<std::int32_t>(i);
-        s.at[i] = static_cast<slot_number>(i);
-        s.order[listed] = static_cast<slot_number>(i);
-        listed += first[i] <= top ? 1 : 0;
-    }
-    for (int i = 0; i < candidates.count; ++i)
-        s.order[listed++] = static_cast<slot_number>(near + i);
-    return listed;
-}
+// What the radix sort of order_by_value works on: the near slots filled,
+// the listed ones in `order`, and the range of the listed values.
+template <int capacity> struct sort_frame {
+    const group_slots<capacity>& s;
+    pass_order<capacity>& o;
+    const candidate_list<capacity>& c;
+    int listed_near;  // how many near slots order[0, listed_near) lists
+    int passes;
+    std::int32_t low;   // the smallest listed value
+    std::int32_t high;  // and the largest
+    int width;          // the bits of each digit
+};
 
-// Sorts order[0, count) by value, least significant digit first, with as
-// few digits as the spread of the values needs, and returns how many are
-// left. Each round is stable, so slots of equal value stay in slot order,
-// which is position order. Only the `passes` smallest values can be placed
-// (2): first the slots whose top digit is above that of the passes-th
-// smallest are dropped, so that the rounds sort little more than those.
-// Equal values share their top digit, so a run of ties is kept whole.
-template <int capacity>
-inline int sort_by_value(pass_slots<capacity>& s, int count, int passes)
+// order_by_value's sort with `digits` digits, as many as the loops over the
+// slots then unroll: the top digit counted, the slots beyond the passes-th
+// smallest's top digit dropped, and the rest sorted least significant digit
+// first.
+template <int digits, int capacity>
+inline int sort_placeable(const sort_frame<capacity>& f)
 {
-    SELSORT_CHECK(count >= passes);
-    std::int32_t low = largest_value;
-    std::int32_t high = smallest_value;
-    for (int i = 0; i < count; ++i) {
-        low = std::min(low, s.value[s.order[i]]);
-        high = std::max(high, s.value[s.order[i]]);
-    }
-    const std::uint32_t spread =
-        static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
-    if (high <= low)
-        return count;  // no two values differ
-    const int bits = 32 - __builtin_clz(spread);
-    const int digits = (bits + digit_bits - 1) / digit_bits;
-    const int width = (bits + digits - 1) / digits;
+    pass_order<capacity>& o = f.o;
+    const std::int32_t low = f.low;
+    const int width = f.width;
     const std::uint32_t mask = (1U << width) - 1;
-    const auto digits_of = [&s, low](slot_number slot) {
-        return static_cast<std::uint32_t>(s.value[slot]) -
-               static_cast<std::uint32_t>(low);
-    };
-
     const int top_shift = (digits - 1) * width;
-    std::uint32_t* const top_count = s.digit_count[digits - 1];
-    std::fill(top_count, top_count + (spread >> top_shift) + 1, 0U);
-    for (int i = 0; i < count; ++i)
-        ++top_count[digits_of(s.order[i]) >> top_shift];
-    std::uint32_t last_top = 0;
-    for (std::uint32_t below = top_count[0]; below < std::uint32_t(passes);)
-        below += top_count[++last_top];
-    int kept = 0;
-    for (int i = 0; i < count; ++i) {
-        const slot_number slot = s.order[i];
-        s.order[kept] = slot;
-        kept += digits_of(slot) >> top_shift <= last_top ? 1 : 0;
-    }
-    count = kept;
+    const auto above_low = [low](std::int32_t v) {
+        return static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low);
+    };
+    // Bounds and arrays read once: the counts could alias them.
+    const int listed_near = f.listed_near;
+    const int candidates = f.c.count;
+    const std::int32_t* const candidate_value = f.c.value;
+    const std::int32_t* const value = f.s.value;
+    slot_number* const order = o.order;
 
-    for (int d = 0; d < digits; ++d)
-        std::fill(s.digit_count[d], s.digit_count[d] + mask + 1, 0U);
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t x = digits_of(s.order[i]);
-        for (int d = 0; d < digits; ++d)
-            ++s.digit_count[d][x >> (d * width) & mask];
-    }
-    slot_number* from = s.order;
-    slot_number* to = s.spare;
-    for (int d = 0; d < digits; ++d) {
-        std::uint32_t* const start = s.digit_count[d];
+    std::uint32_t* const top_count = o.digit_count[digits - 1];
+    const std::uint32_t top_buckets = (above_low(f.high) >> top_shift) + 1;
+    for (auto& tally : o.top_tally)
+        std::fill(tally, tally + top_buckets, 0U);
+    int t = 0;
+    for (int i = 0; i < listed_near; ++i, t = (t + 1) % top_digit_tallies)
+        ++o.top_tally[t][above_low(value[order[i]]) >> top_shift];
+    for (int j = 0; j < candidates; ++j, t = (t + 1) % top_digit_tallies)
+        ++o.top_tally[t][above_low(candidate_value[j]) >> top_shift];
+    for (std::uint32_t b = 0; b < top_buckets; ++b) {
         std::uint32_t sum = 0;
-        for (std::uint32_t b = 0; b <= mask; ++b) {
+        for (const auto& tally : o.top_tally)
+            sum += tally[b];
+        top_count[b] = sum;
+    }
+    std::uint32_t last_top = 0;
+    for (std::uint32_t below = top_count[0]; below < std::uint32_t(f.passes);)
+        below += top_count[++last_top];
+
+    // The slots kept, in slot order, with the counts of their lowest digit;
+    // whether a slot is kept is a coin toss, so without a branch.
+    std::uint32_t* const low_count = o.digit_count[0];
+    if (digits > 1)
+        std::fill(low_count, low_count + mask + 1, 0U);
+    int kept = 0;
+    const auto keep = [&](slot_number slot, std::int32_t v) {
+        const std::uint32_t x = above_low(v);
+        const std::int32_t placeable = at_most(static_cast<std::int32_t>(x >> top_shift),
+                                               static_cast<std::int32_t>(last_top));
+        order[kept] = slot;
+        kept += placeable;
+        if (digits > 1)
+            low_count[x & mask] += static_cast<std::uint32_t>(placeable);
+    };
+    for (int i = 0; i < listed_near; ++i)
+        keep(order[i], value[order[i]]);
+    for (int j = 0; j < candidates; ++j)
+        keep(static_cast<slot_number>(group_slots<capacity>::max_near + j),
+             candidate_value[j]);
+
+    // Each round but the last two counts the next digit as it goes; the top
+    // digit's counts of the kept slots are those up to last_top. Each round
+    // is stable, so slots of equal value stay in slot order.
+    slot_number* from = order;
+    slot_number* to = o.spare;
+    for (int d = 0; d < digits; ++d) {
+        std::uint32_t* const start = o.digit_count[d];
+        const std::uint32_t buckets = d + 1 < digits ? mask + 1 : last_top + 1;
+        std::uint32_t sum = 0;
+        for (std::uint32_t b = 0; b < buckets; ++b) {
             const std::uint32_t here = start[b];
             start[b] = sum;
             sum += here;
         }
-        for (int i = 0; i < count; ++i) {
-            const slot_number slot = from[i];
-            to[start[digits_of(slot) >> (d * width) & mask]++] = slot;
+        const int shift = d * width;
+        if (d + 2 < digits) {
+            std::uint32_t* const next = o.digit_count[d + 1];
+            std::fill(next, next + mask + 1, 0U);
+            for (int i = 0; i < kept; ++i) {
+                const slot_number slot = from[i];
+                const std::uint32_t x = above_low(value[slot]);
+                to[start[x >> shift & mask]++] = slot;
+                ++next[x >> (shift + width) & mask];
+            }
+        } else {
+            for (int i = 0; i < kept; ++i) {
+                const slot_number slot = from[i];
+                to[start[above_low(value[slot]) >> shift & mask]++] = slot;
+            }
         }
         std::swap(from, to);
     }
-    if (from != s.order)
-        std::copy_n(from, count, s.order);
-    return count;
+    if (from != order)
+        std::copy_n(from, kept, order);
+    return kept;
+}
+
+// Fills the near slots, and lists in `order`, by value and ties in slot
+// order, the slots that can be placed; returns how many. Those are (8):
+// with at least k candidates, the near elements no larger than the largest
+// of them, and the candidates; otherwise every slot (candidates never hold
+// the largest value (3)). Only the `passes` smallest values can be placed
+// (2): the slots whose top digit is above that of the passes-th smallest are
+// left out too, so that the radix sort, with as few digits as the spread of
+// the values needs, sorts little more than those. Equal values share their
+// top digit, so a run of ties is kept whole and in slot order, which is
+// position order.
+template <int capacity>
+inline int order_by_value(group_slots<capacity>& s, pass_order<capacity>& o,
+                          const std::int32_t* first, std::ptrdiff_t near,
+                          const candidate_list<capacity>& c, int passes)
+{
+    SELSORT_CHECK(near <= s.max_near && c.count <= s.max_candidates);
+    std::int32_t low = largest_value;
+    std::int32_t high = smallest_value;
+    for (int j = 0; j < c.count; ++j) {
+        low = std::min(low, c.value[j]);
+        high = std::max(high, c.value[j]);
+    }
+    const std::int32_t top = c.count >= c.wanted ? high : largest_value;
+    for (std::ptrdiff_t i = 0; i < near; ++i) {
+        s.value[i] = first[i];
+        s.position[i] = static_cast<std::int32_t>(i);
+        o.at[i] = static_cast<slot_number>(i);
+    }
+    int listed = 0;
+    for (std::ptrdiff_t i = 0; i < near; ++i) {
+        const std::int32_t v = first[i];
+        const std::int32_t is_listed = at_most(v, top);
+        o.order[listed] = static_cast<slot_number>(i);
+        listed += is_listed;
+        low = std::min(low, select(is_listed, v, largest_value));
+        high = std::max(high, select(is_listed, v, smallest_value));
+    }
+    const std::uint32_t spread =
+        static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
+    if (spread == 0) {  // no two listed values differ
+        for (int j = 0; j < c.count; ++j)
+            o.order[listed++] = static_cast<slot_number>(s.max_near + j);
+        return listed;
+    }
+    const int bits = 32 - __builtin_clz(spread);
+    const int digits = (bits + digit_bits - 1) / digit_bits;
+    const sort_frame<capacity> frame{s,      o,   c,    listed,
+                                     passes, low, high, (bits + digits - 1) / digits};
+    if (digits == 1)
+        return sort_placeable<1>(frame);
+    if (digits == 2)
+        return sort_placeable<2>(frame);
+    return sort_placeable<3>(frame);
 }
 
 // Puts the run of equal values that starts at order[i] in the order of the
@@ -157,38 +215,40 @@ inline int sort_by_value(pass_slots<capacity>& s, int count, int passes)
 // the run follow in position order the near elements, which come first in
 // slot order and may have moved: only they are sorted, and the two merged.
 template <int capacity>
-inline int start_run(pass_slots<capacity>& s, int i, int count, int passes,
-                     std::ptrdiff_t near)
+inline int start_run(const group_slots<capacity>& s, pass_order<capacity>& o, int i,
+                     int count, int passes)
 {
-    const std::int32_t v = s.value[s.order[i]];
+    const std::int32_t v = s.value[o.order[i]];
     int end = i + 1;
-    for (; end < count && s.value[s.order[end]] == v; ++end) {
+    if (end == count || s.value[o.order[end]] != v)
+        return end;  // a run of one, as most are
+    for (; end < count && s.value[o.order[end]] == v; ++end) {
     }
     int candidates = i;  // where the run's candidates start
     bool in_order = true;
-    for (; candidates < end && s.order[candidates] < near; ++candidates)
-        in_order = in_order && (candidates == i || s.position[s.order[candidates - 1]] <
-                                                       s.position[s.order[candidates]]);
+    for (; candidates < end && o.order[candidates] < s.max_near; ++candidates)
+        in_order = in_order && (candidates == i || s.position[o.order[candidates - 1]] <
+                                                       s.position[o.order[candidates]]);
     if (in_order &&
         (candidates == i || candidates == end ||
-         s.position[s.order[candidates - 1]] < s.position[s.order[candidates]]))
+         s.position[o.order[candidates - 1]] < s.position[o.order[candidates]]))
         return end;
     const auto by_position = [&s](slot_number a, slot_number b) {
         return s.position[a] < s.position[b];
     };
     if (!in_order)
-        std::sort(s.order + i, s.order + candidates, by_position);
+        std::sort(o.order + i, o.order + candidates, by_position);
     // Merged into the spare slots, only as far as the group's passes need.
     const int wanted = std::min(end, passes);
-    const slot_number* a = s.order + i;
-    const slot_number* const a_end = s.order + candidates;
+    const slot_number* a = o.order + i;
+    const slot_number* const a_end = o.order + candidates;
     const slot_number* b = a_end;
-    const slot_number* const b_end = s.order + end;
+    const slot_number* const b_end = o.order + end;
     for (int out = i; out < wanted; ++out) {
         const bool from_a = b == b_end || (a != a_end && by_position(*a, *b));
-        s.spare[out] = from_a ? *a++ : *b++;
+        o.spare[out] = from_a ? *a++ : *b++;
     }
-    std::copy(s.spare + i, s.spare + wanted, s.order + i);
+    std::copy(o.spare + i, o.spare + wanted, o.order + i);
     return end;
 }
 
@@ -197,24 +257,24 @@ inline int start_run(pass_slots<capacity>& s, int i, int count, int passes,
 // and the last value placed.
 template <int capacity>
 inline std::pair<std::int32_t, std::int32_t>
-run_passes(pass_slots<capacity>& s, int count, int passes, std::ptrdiff_t near,
-           std::ptrdiff_t* minimum_at)
+run_passes(group_slots<capacity>& s, pass_order<capacity>& o, int count, int passes,
+           std::ptrdiff_t near, std::int32_t* minimum_at)
 {
     SELSORT_CHECK(count >= passes);
     int run_end = 0;
     for (int t = 0; t < passes; ++t) {
         if (t == run_end)
-            run_end = start_run(s, t, count, passes, near);
-        const std::int32_t from = s.position[s.order[t]];
+            run_end = start_run(s, o, t, count, passes);
+        const std::int32_t from = s.position[o.order[t]];
         SELSORT_CHECK(from >= t);
         minimum_at[t] = from;
         // (6): the pass's own element moves to where the placed one stood,
         // which is a near position or one no pass of the group comes to.
-        const slot_number displaced = s.at[t];
+        const slot_number displaced = o.at[t];
         s.position[displaced] = from;
-        s.at[from < near ? from : t] = displaced;
+        o.at[from < near ? from : t] = displaced;
     }
-    return {s.value[s.order[0]], s.value[s.order[passes - 1]]};
+    return {s.value[o.order[0]], s.value[o.order[passes - 1]]};
 }
 
 SELSORT_TARGET_END

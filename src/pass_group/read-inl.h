@@ -16,67 +16,12 @@
 #include <limits>
 
 #include "debug_check.h"
+#include "pass_group/candidates-inl.h"
 #include "pass_group/group.h"
-#include "pass_group/keys-inl.h"
 #include "pass_group/tuning.h"
 #include "simd/targets.h"
 
 SELSORT_TARGET_BEGIN
-
-// Collection during the read: the list, how many were ever taken, and how
-// many may be before the read stops trusting its bound.
-template <int capacity> struct far_candidates {
-    smallest_keys<capacity> keys;
-    int found;
-    int budget;
-};
-
-// Past the budget the bound fell too slowly (a guess far too high, on
-// values that fall along the region), and the superblocks serve instead.
-template <int capacity>
-inline void collect_one(far_candidates<capacity>& candidates, const std::int32_t* first,
-                        const std::int32_t* p)
-{
-    take_key(candidates.keys, candidate_key(*p, p - first));
-    if (++candidates.found > candidates.budget)
-        candidates.keys.limit = 0;  // nothing more is taken
-}
-
-template <int capacity>
-inline std::int32_t bound_value(const far_candidates<capacity>& candidates)
-{
-    return key_value(candidates.keys.limit);
-}
-
-// Starts a collection of keys below `limit`, with nothing yet taken.
-template <int capacity>
-inline void start_collection(far_candidates<capacity>& candidates, std::uint64_t limit)
-{
-    candidates.keys.count = 0;
-    candidates.keys.limit = limit;
-    candidates.found = 0;
-    candidates.budget = read_budget_per_pass * candidates.keys.wanted;
-}
-
-// Collects the elements of the block at `p` below the bound (4); a cut
-// lowers the bound, which the remaining ones must then meet too. One mask
-// for the whole block keeps it to about one mispredicted branch a hit.
-template <int capacity>
-inline void collect_block(far_candidates<capacity>& candidates, const std::int32_t* first,
-                          const std::int32_t* p)
-{
-    static_assert(block_length <= std::numeric_limits<std::uint64_t>::digits,
-                  "a block's lanes fit one mask");
-    const vec bound = splat(bound_value(candidates));
-    std::uint64_t hits = 0;
-    for (std::ptrdiff_t v = 0; v < block_vectors; ++v)
-        hits |= std::uint64_t{lane_bits(load(p + v * lanes) < bound)} << (v * lanes);
-    for (; hits != 0; hits &= hits - 1) {
-        const std::int32_t* const q = p + __builtin_ctzll(hits);
-        if (*q < bound_value(candidates))
-            collect_one(candidates, first, q);
-    }
-}
 
 // The minimum of each superblock of F: superblock j is the `length`
 // elements from far + j * length, the last one cut short by the end.
@@ -101,9 +46,13 @@ inline std::ptrdiff_t count_below(const std::int32_t* first, const std::int32_t*
 // The one read of F = [far, last), with the bound `guessed_bound` (the
 // largest value, or more, when there is no guess). Returns whether the
 // candidates are complete: every far element that a pass of the group can
-// select, less any that hold the largest value (3).
+// select, less any that hold the largest value (3). The blocks are read a
+// chunk at a time: first each block's minimum, noting without a branch
+// those below the bound, then the noted ones, still in the L1 cache,
+// element by element. A block below the bound is thus no mispredicted
+// branch, whatever share of them are.
 template <int capacity>
-inline bool collect_in_one_read(far_candidates<capacity>& candidates,
+inline bool collect_in_one_read(candidate_list<capacity>& candidates,
                                 superblock_minima<capacity>& m, const std::int32_t* first,
                                 const std::int32_t* far, const std::int32_t* last,
                                 std::int64_t guessed_bound)
@@ -111,65 +60,79 @@ inline bool collect_in_one_read(far_candidates<capacity>& candidates,
     const std::ptrdiff_t blocks = (last - far) / block_length;
     const std::ptrdiff_t per_superblock = blocks / m.max_superblocks + 1;
     m.length = per_superblock * block_length;
-    m.count = 0;
 
     const bool guessed = guessed_bound < largest_value;
-    start_collection(
-        candidates,
-        candidate_key(guessed ? static_cast<std::int32_t>(guessed_bound) : largest_value,
-                      0));
+    start_collection(candidates,
+                     guessed ? static_cast<std::int32_t>(guessed_bound) : largest_value);
 
-    vec bound = splat(bound_value(candidates));
     vec superblock = splat(largest_value);
     std::ptrdiff_t left = per_superblock;
+    std::ptrdiff_t superblocks = 0;  // m.count, kept out of memory
     const std::int32_t* p = far;
-    for (; last - p >= block_length; p += block_length) {
-        const vec b = block_minimum(p);
-        superblock = lane_min(superblock, b);
-        if (any_lane(b < bound)) {
-            // Rare once the bound has settled.
-            collect_block(candidates, first, p);
-            bound = splat(bound_value(candidates));
+    std::uint16_t noted[read_chunk_blocks];
+    while (last - p >= block_length) {
+        const std::ptrdiff_t chunk =
+            std::min<std::ptrdiff_t>(read_chunk_blocks, (last - p) / block_length);
+        const vec bound = splat(candidates.bound);
+        int noted_count = 0;
+        for (std::ptrdiff_t b = 0; b < chunk; ++b) {
+            const vec minimum = block_minimum(p + b * block_length);
+            superblock = lane_min(superblock, minimum);
+            noted[noted_count] = static_cast<std::uint16_t>(b);
+            noted_count += any_lane(minimum < bound) ? 1 : 0;
+            if (--left == 0) {
+                m.minimum[superblocks++] = horizontal_min(superblock);
+                superblock = splat(largest_value);
+                left = per_superblock;
+            }
         }
-        if (--left == 0) {
-            m.minimum[m.count++] = horizontal_min(superblock);
-            superblock = splat(largest_value);
-            left = per_superblock;
-        }
+        // A cut on the way lowers the bound, which the later ones must meet.
+        for (int i = 0; i < noted_count; ++i)
+            collect_block(candidates, first, p + noted[i] * block_length);
+        p += chunk * block_length;
     }
     std::int32_t rest = horizontal_min(superblock);
     const bool tail = p != last;
     for (; p != last; ++p) {
         rest = std::min(rest, *p);
-        if (*p < bound_value(candidates))
-            collect_one(candidates, first, p);
+        collect_one(candidates, first, p);
     }
     if (left != per_superblock || tail)
-        m.minimum[m.count++] = rest;
+        m.minimum[superblocks++] = rest;
+    m.count = superblocks;
     SELSORT_CHECK(m.count <= m.max_superblocks && m.count * m.length >= last - far &&
                   (m.count - 1) * m.length < last - far);
 
     if (candidates.found > candidates.budget)
         return false;
-    return !guessed || candidates.found >= candidates.keys.wanted ||
+    return !guessed || candidates.found >= candidates.wanted ||
            candidates.found +
                    count_below(first, far, static_cast<std::int32_t>(guessed_bound)) >=
-               candidates.keys.wanted;  // (4)
+               candidates.wanted;  // (4)
 }
 
-// The next group most likely needs about the next k values in order: twice
-// this group's spread, or twice the last two steps between groups when
-// values jump, covers them with room to spare.
+// The next group most likely needs about the next k values in order, which
+// span about as much as the largest of this group's spread and the last few
+// steps between groups (steps that vary, as on clusters with jumps, make the
+// largest of them the one to cover). Above that reach the bound leaves a
+// margin of a few standard deviations of the spread of k random values: a
+// tight bound takes few more candidates than the group needs.
 inline void carry_guess(group_guess& guess, std::int32_t first_placed,
-                        std::int32_t last_placed)
+                        std::int32_t last_placed, int passes)
 {
     const std::int64_t spread = std::int64_t{last_placed} - first_placed;
     const std::int64_t step =
         guess.last_placed == group_guess::none ? 0 : last_placed - guess.last_placed;
-    const std::int64_t widen =
-        std::max({2 * spread, 2 * step, 2 * guess.step, std::int64_t{1}});
-    guess.bound = last_placed + widen + 1;
-    guess.step = step;
+    std::int64_t reach = std::max({spread, step, std::int64_t{1}});
+    for (const std::int64_t earlier : guess.steps)
+        reach = std::max(reach, earlier);
+    int root = 1;  // of passes, rounded down
+    while ((root + 1) * (root + 1) <= passes)
+        ++root;
+    guess.bound = last_placed + reach + reach * guess_margin_deviations / root + 1;
+    for (int i = guess_steps_remembered - 1; i > 0; --i)
+        guess.steps[i] = guess.steps[i - 1];
+    guess.steps[0] = step;
     guess.last_placed = last_placed;
 }
 

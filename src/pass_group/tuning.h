@@ -4,14 +4,29 @@
 #ifndef SELSORT_PASS_GROUP_TUNING_H
 #define SELSORT_PASS_GROUP_TUNING_H
 
-// The candidate list holds this many keys for each pass of its group
-// before it is cut to one a pass: a longer list is cut less often.
-constexpr int candidates_per_pass = 3;
+// The candidate list holds this many for each pass of its group, and room
+// for cut_room_blocks blocks' more, before it is cut back to little more
+// than one a pass: a longer list is cut less often, and the room lets a cut
+// list take whole blocks again, however few its passes.
+constexpr int candidates_per_pass = 2;
+constexpr int cut_room_blocks = 4;
 
 // The one read trusts its bound until it has collected this many elements
 // for each pass; past that the bound fell too slowly, and the superblocks
 // serve instead.
 constexpr int read_budget_per_pass = 12;
+
+// The read takes the minima of this many blocks, noting without a branch
+// those below the bound, before it looks inside the noted ones, which are
+// then still in the L1 cache.
+constexpr int read_chunk_blocks = 32;
+
+// The guess leaves this many standard deviations of the spread of k random
+// values (its reach over the square root of k) above the reach it expects
+// the next group's values to span, the largest of this group's spread and
+// of the steps between the last guess_steps_remembered + 1 groups.
+constexpr int guess_margin_deviations = 4;
+constexpr int guess_steps_remembered = 3;
 
 // Without a guess, the first read's bound is set from one element in
 // first_sample_stride of the far region, just above the value below which
@@ -22,20 +37,26 @@ constexpr int first_bound_per_pass = 2;
 // The far region has at most this many superblocks for each pass the
 // kernel holds, so that after a wrong guess the k superblocks chosen are at
 // most 1/superblocks_per_pass of it.
-constexpr int superblocks_per_pass = 8;
+constexpr int superblocks_per_pass = 6;
 
 // After a wrong guess, one vector in this many of the chosen superblocks is
 // sampled for a window of values.
 constexpr int exact_sample_stride_vectors = 8;
 
 // The radix sort of the slots uses digits of at most this many bits, so
-// that its counts stay in the L1 cache.
+// that its counts stay in the L1 cache, and counts its top digit in this
+// many tallies in turn: equal values in a row would each wait on the
+// increment before.
 constexpr int digit_bits = 11;
+constexpr int top_digit_tallies = 4;
 
 // The count for the k-th smallest splits a range of values into at most
 // 2^bucket_bits buckets a round...
 constexpr int bucket_bits = 10;
-// ...and sorts the values instead once no more than this many are left.
+// ...and sorts the values instead once no more than this many are left;
+// values that must stay where they are are copied out once no more than
+// copied_not_counted lie in the window.
 constexpr int sorted_not_counted = 16;
+constexpr int copied_not_counted = 1024;
 
 #endif

@@ -94,6 +94,39 @@ inline bool any_lane(vec mask)
     return _mm256_testz_si256(m, m) == 0;
 }
 
+// For each mask of the eight lanes, the lanes it sets, lowest first, three
+// bits each: the permutation that packs them to the front of a vector.
+struct lane_packing {
+    std::uint32_t of[256];
+    constexpr lane_packing() : of()
+    {
+        for (unsigned mask = 0; mask < 256; ++mask) {
+            int packed = 0;
+            for (unsigned lane = 0; lane < 8; ++lane)
+                if ((mask >> lane & 1U) != 0)
+                    of[mask] |= lane << (3 * packed++);
+        }
+    }
+};
+inline constexpr lane_packing packing{};
+
+// Writes the lanes of `v` that `mask` (bit l for lane l) sets, and the same
+// lanes of `at`, to the front of `values` and `positions`, in lane order,
+// and returns how many; either may be written up to `lanes` elements on.
+inline int pack_lanes(std::int32_t* values, std::int32_t* positions, vec v, vec at,
+                      unsigned mask)
+{
+    const __m256i order = _mm256_and_si256(
+        _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(packing.of[mask])),
+                          _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21)),
+        _mm256_set1_epi32(7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(values),
+                        _mm256_permutevar8x32_epi32(__m256i(v), order));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(positions),
+                        _mm256_permutevar8x32_epi32(__m256i(at), order));
+    return __builtin_popcount(mask);
+}
+
 }  // namespace avx2
 
 SELSORT_END_AVX2

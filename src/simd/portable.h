@@ -82,6 +82,21 @@ inline bool any_lane(vec mask)
     return (words[0] | words[1]) != 0;
 }
 
+// Writes the lanes of `v` that `mask` (bit l for lane l) sets, and the same
+// lanes of `at`, to the front of `values` and `positions`, in lane order,
+// and returns how many.
+inline int pack_lanes(std::int32_t* values, std::int32_t* positions, vec v, vec at,
+                      unsigned mask)
+{
+    int packed = 0;
+    for (; mask != 0; mask &= mask - 1, ++packed) {
+        const int lane = __builtin_ctz(mask);
+        values[packed] = v[lane];
+        positions[packed] = at[lane];
+    }
+    return packed;
+}
+
 }  // namespace portable
 
 #endif  // SELSORT_HAVE_VECTORS

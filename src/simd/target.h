@@ -23,6 +23,29 @@ constexpr std::ptrdiff_t block_length = 64;
 constexpr std::int32_t largest_value = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t smallest_value = std::numeric_limits<std::int32_t>::min();
 
+// Conditions as arithmetic. Compilers make a branch of a condition that is
+// used for more than one thing, and where the outcome is a coin toss, as
+// whether an element is kept often is, it mispredicts half the time.
+// 1 when a <= b, else 0:
+inline std::int32_t at_most(std::int32_t a, std::int32_t b)
+{
+    return 1 - static_cast<std::int32_t>(
+                   static_cast<std::uint64_t>(std::int64_t{b} - a) >> 63);
+}
+
+// 1 when a < b, else 0:
+inline std::int32_t less_than(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint64_t>(std::int64_t{a} - b) >>
+                                     63);
+}
+
+// `yes` when `one` is 1, `no` when it is 0:
+inline std::int32_t select(std::int32_t one, std::int32_t yes, std::int32_t no)
+{
+    return (yes & -one) | (no & (one - 1));
+}
+
 // A part is a header written once for every instruction set (a target).
 // It is built with SELSORT_TARGET defined as the target's name, which is
 // also the namespace that the target's own header (simd/portable.h,

@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: MIT
+// Part of the pass-group kernel (see kernel-inl.h), built once per target:
+// the slots of a group, and the list of candidates, the far elements below
+// a bound, which the read writes straight into the slots and which is cut
+// back when it fills. Relies on claim (4).
+#if defined(SELSORT_PASS_GROUP_CANDIDATES_INL_H) == defined(SELSORT_TARGET_TOGGLE)
+#ifdef SELSORT_PASS_GROUP_CANDIDATES_INL_H
+#undef SELSORT_PASS_GROUP_CANDIDATES_INL_H
+#else
+#define SELSORT_PASS_GROUP_CANDIDATES_INL_H
+#endif
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "debug_check.h"
+#include "pass_group/group.h"
+#include "pass_group/kth_smallest.h"
+#include "pass_group/tuning.h"
+#include "simd/targets.h"
+
+SELSORT_TARGET_BEGIN
+
+// The value and the position (from `first`) of each near element and each
+// candidate of a group of at most `capacity` passes: the near elements
+// first, then from max_near on the candidates as collected, so that a slot
+// number names either and orders by position.
+template <int capacity> struct group_slots {
+    // The near elements: the passes' own, and those that align the far
+    // region.
+    static constexpr std::ptrdiff_t max_near = capacity + alignment_slack;
+    // A list cut back leaves room for whole blocks before the next cut, and
+    // a block may be appended while a cut is not yet due.
+    static constexpr int cut_room = cut_room_blocks * static_cast<int>(block_length);
+    static constexpr int max_candidates =
+        candidates_per_pass * capacity + cut_room + static_cast<int>(block_length);
+    static constexpr std::ptrdiff_t max_slots = max_near + max_candidates;
+    std::int32_t value[max_slots];
+    std::int32_t position[max_slots];  // as the passes move it
+};
+
+// The candidates, in position order, in the slots from max_near on. Only
+// values below `bound` are taken; a full list is cut back, and the bound
+// drops.
+template <int capacity> struct candidate_list {
+    std::int32_t* value;
+    std::int32_t* position;
+    int count;
+    int wanted;          // k: at least the k smallest are kept
+    int cut_above;       // a list longer than this is cut before it takes a block
+    std::int32_t bound;  // smallest_value: nothing more is taken
+    int found;           // how many were ever taken
+    int budget;          // how many may be before the bound is given up
+};
+
+template <int capacity>
+inline void start_candidates(candidate_list<capacity>& c, group_slots<capacity>& slots,
+                             int wanted)
+{
+    c.value = slots.value + slots.max_near;
+    c.position = slots.position + slots.max_near;
+    c.count = 0;
+    c.wanted = wanted;
+    c.cut_above = candidates_per_pass * wanted + group_slots<capacity>::cut_room;
+}
+
+// Starts a collection of the values below `bound`, with nothing yet taken.
+template <int capacity>
+inline void start_collection(candidate_list<capacity>& c, std::int32_t bound)
+{
+    c.count = 0;
+    c.bound = bound;
+    c.found = 0;
+    c.budget = read_budget_per_pass * c.wanted;
+}
+
+// Shortens the list, keeping at least the `wanted` smallest in their order
+// and every candidate that a pass may still select, and lowers the bound to
+// match (4). Counting narrows a window of values round by round until the
+// bucket that holds the k-th smallest ends where little more than half of
+// the list is kept: then every candidate up to the largest value kept stays,
+// and the bound drops just above it. When the bucket is a single value with
+// too many copies, those below it stay, and the first of its copies, since
+// they come in position order: a later copy loses to those by position, so
+// the bound drops to the value itself. Rare, so kept out of line.
+template <int capacity>
+__attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& c)
+{
+    SELSORT_CHECK(c.count > c.wanted);
+    // The list's fields are read once: its values could alias them.
+    std::int32_t* const value = c.value;
+    std::int32_t* const position = c.position;
+    const int count = c.count;
+    const int wanted = c.wanted;
+    const int most_kept = wanted + (count - wanted) / 2;
+    std::int32_t low = value[0];
+    std::int32_t high = value[0];
+    for (int i = 1; i < count; ++i) {
+        low = std::min(low, value[i]);
+        high = std::max(high, value[i]);
+    }
+    int below = 0;          // the candidates below the window
+    int in_window = count;  // and in it
+    std::int32_t last_kept = high;
+    int ties = 0;  // with last_kept: how many of its copies stay; 0 for all
+    for (;;) {
+        if (low == high) {
+            last_kept = low;
+            if (below + in_window > most_kept)
+                ties = wanted - below;
+            break;
+        }
+        const value_buckets b(low, high);
+        constexpr int tallies = 4;
+        std::uint32_t tally[tallies][(1U << bucket_bits) + 1];
+        for (auto& t : tally)
+            std::fill(t, t + b.buckets + 1, 0U);
+        // Without a branch: in a list of clusters, whether a value lies in
+        // the window is a coin toss. Those outside count in a bucket of
+        // their own.
+        const std::uint32_t window =
+            static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
+        const auto bucket = [&b, low, window](std::int32_t v) {
+            const std::uint32_t above =
+                static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low);
+            const std::uint32_t inside = 0U - static_cast<std::uint32_t>(above <= window);
+            return ((above >> b.shift) & inside) | (b.buckets & ~inside);
+        };
+        int i = 0;
+        for (; count - i >= tallies; i += tallies)
+            for (int t = 0; t < tallies; ++t)
+                ++tally[t][bucket(value[i + t])];
+        for (; i < count; ++i)
+            ++tally[0][bucket(value[i])];
+        std::uint32_t at = 0;
+        int here = 0;
+        for (;; ++at) {
+            here = static_cast<int>(tally[0][at] + tally[1][at] + tally[2][at] +
+                                    tally[3][at]);
+            if (below + here >= wanted)
+                break;
+            below += here;
+        }
+        const std::int32_t from = b.bucket_low(at);
+        const std::int32_t to = b.bucket_high(at);
+        if (below + here <= most_kept) {
+            last_kept = to;
+            break;
+        }
+        if (b.shift == 0) {  // one value, with too many copies
+            last_kept = from;
+            ties = wanted - below;
+            break;
+        }
+        const std::uint32_t width =
+            static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
+        low = to;
+        high = from;
+        for (i = 0; i < count; ++i) {
+            const std::int32_t v = value[i];
+            const auto inside = static_cast<std::int32_t>(
+                static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(from) <=
+                width);
+            low = std::min(low, select(inside, v, to));
+            high = std::max(high, select(inside, v, from));
+        }
+        in_window = here;
+    }
+    // Without a branch, as in the count: which stay is a coin toss.
+    int kept = 0;
+    if (ties == 0) {
+        for (int i = 0; i < count; ++i) {
+            const std::int32_t v = value[i];
+            const std::int32_t at = position[i];
+            value[kept] = v;
+            position[kept] = at;
+            kept += at_most(v, last_kept);
+        }
+        std::int32_t largest_kept = value[0];
+        for (int i = 1; i < kept; ++i)
+            largest_kept = std::max(largest_kept, value[i]);
+        c.count = kept;
+        c.bound = largest_kept + 1;  // every candidate is below the largest value
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t v = value[i];
+        const std::int32_t at = position[i];
+        const std::int32_t tie =
+            static_cast<std::int32_t>(v == last_kept) & at_most(1, ties);
+        value[kept] = v;
+        position[kept] = at;
+        kept += less_than(v, last_kept) | tie;
+        ties -= tie;
+    }
+    c.count = kept;
+    c.bound = last_kept;
+}
+
+// Past the budget the bound fell too slowly (a guess far too high, on
+// values that fall along the region), and the superblocks serve instead.
+template <int capacity> inline void count_taken(candidate_list<capacity>& c, int taken)
+{
+    c.count += taken;
+    c.found += taken;
+    if (c.found > c.budget)
+        c.bound = smallest_value;  // nothing more is taken
+}
+
+// Takes the element at `p` if it lies below the bound (4).
+template <int capacity>
+inline void collect_one(candidate_list<capacity>& c, const std::int32_t* first,
+                        const std::int32_t* p)
+{
+    if (c.count > c.cut_above)
+        cut_to_smallest(c);
+    if (*p >= c.bound)
+        return;
+    c.value[c.count] = *p;
+    c.position[c.count] = static_cast<std::int32_t>(p - first);
+    count_taken(c, 1);
+}
+
+// Takes the elements of the block at `p` below the bound (4), all at once.
+// One or two, as in most blocks of a long suffix, are written without a
+// branch, a third element past them when there are fewer; more are packed
+// vector by vector.
+template <int capacity>
+inline void collect_block(candidate_list<capacity>& c, const std::int32_t* first,
+                          const std::int32_t* p)
+{
+    static_assert(block_length <= 64, "a block's lanes fit one mask");
+    if (c.count > c.cut_above)
+        cut_to_smallest(c);
+    const vec bound = splat(c.bound);
+    unsigned masks[block_vectors];
+    std::uint64_t hits = 0;
+    for (std::ptrdiff_t v = 0; v < block_vectors; ++v) {
+        masks[v] = lane_bits(load(p + v * lanes) < bound);
+        hits |= std::uint64_t{masks[v]} << (v * lanes);
+    }
+    std::int32_t* const values = c.value + c.count;
+    std::int32_t* const positions = c.position + c.count;
+    const auto offset = static_cast<std::int32_t>(p - first);
+    const int taken = __builtin_popcountll(hits);
+    if (taken <= 2) {
+        constexpr std::uint64_t last_lane = std::uint64_t{1} << (block_length - 1);
+        const int i = __builtin_ctzll(hits | last_lane);
+        const int j = __builtin_ctzll((hits & (hits - 1)) | last_lane);
+        values[0] = p[i];
+        positions[0] = offset + i;
+        values[1] = p[j];
+        positions[1] = offset + j;
+    } else {
+        vec at = splat(offset);
+        for (std::ptrdiff_t l = 0; l < lanes; ++l)
+            at[l] += static_cast<std::int32_t>(l);
+        int packed = 0;
+        for (std::ptrdiff_t v = 0; v < block_vectors;
+             ++v, at += static_cast<std::int32_t>(lanes))
+            packed += pack_lanes(values + packed, positions + packed, load(p + v * lanes),
+                                 at, masks[v]);
+    }
+    count_taken(c, taken);
+}
+
+SELSORT_TARGET_END
+
+#endif  // per target
