@@ -182,14 +182,18 @@ inline int order_by_value(group_slots<capacity>& s, pass_order<capacity>& o,
         s.position[i] = static_cast<std::int32_t>(i);
         o.at[i] = static_cast<slot_number>(i);
     }
-    int listed = 0;
+    // The range of the listed ones apart from their listing, so that each
+    // loop stays simple enough for the compilers to vectorize or to keep
+    // without a branch.
     for (std::ptrdiff_t i = 0; i < near; ++i) {
         const std::int32_t v = first[i];
-        const std::int32_t is_listed = at_most(v, top);
+        low = std::min(low, v <= top ? v : largest_value);
+        high = std::max(high, v <= top ? v : smallest_value);
+    }
+    int listed = 0;
+    for (std::ptrdiff_t i = 0; i < near; ++i) {
         o.order[listed] = static_cast<slot_number>(i);
-        listed += is_listed;
-        low = std::min(low, select(is_listed, v, largest_value));
-        high = std::max(high, select(is_listed, v, smallest_value));
+        listed += at_most(first[i], top);
     }
     const std::uint32_t spread =
         static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);

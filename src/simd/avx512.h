@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The AVX-512 target (F, BW and VL, and with VBMI and VBMI2 for the byte
 // permutes and compresses): where it is built, how a region of code compiled
-// for it is opened and closed, and the run-time checks that must pass before
-// any of it is called. Its vector vocabulary for the kernel and the block
-// scan, as simd/avx2.h has AVX2's, is still to come.
+// for it is opened and closed, the run-time checks that must pass before any
+// of it is called, and the vector type with the primitives that the kernel
+// is written against.
 #ifndef SELSORT_SIMD_AVX512_H
 #define SELSORT_SIMD_AVX512_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "simd/target.h"
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(SELSORT_NO_AVX512)
 #define SELSORT_HAVE_AVX512 1
@@ -68,6 +73,93 @@ inline bool cpu_has_avx512_vbmi2()
            __builtin_cpu_supports("avx512vbmi2") != 0 &&
            __builtin_cpu_supports("popcnt") != 0 && __builtin_cpu_supports("bmi2") != 0;
 }
+
+#define SELSORT_REGION_BEGIN_avx512 SELSORT_BEGIN_AVX512_WARNINGS SELSORT_BEGIN_AVX512
+#define SELSORT_REGION_END_avx512 SELSORT_END_AVX512 SELSORT_END_AVX512_WARNINGS
+
+#include <immintrin.h>
+
+SELSORT_BEGIN_AVX512_WARNINGS
+SELSORT_BEGIN_AVX512
+
+namespace avx512 {
+
+// 64-byte vectors: on long suffixes they read faster than AVX2's 32 bytes.
+using vec = std::int32_t __attribute__((vector_size(64)));
+constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
+constexpr std::ptrdiff_t block_vectors = block_length / lanes;
+
+inline vec load(const std::int32_t* p)
+{
+    vec v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline vec splat(std::int32_t x)
+{
+    return vec{} + x;
+}
+
+inline vec lane_min(vec a, vec b)
+{
+    return a < b ? a : b;
+}
+
+// The minimum of each lane over the block at `p`, by a tree.
+inline vec block_minimum(const std::int32_t* p)
+{
+    vec m[block_vectors];
+    for (std::ptrdiff_t v = 0; v < block_vectors; ++v)
+        m[v] = load(p + v * lanes);
+    for (std::ptrdiff_t width = block_vectors / 2; width > 0; width /= 2)
+        for (std::ptrdiff_t v = 0; v < width; ++v)
+            m[v] = lane_min(m[v], m[v + width]);
+    return m[0];
+}
+
+inline std::int32_t horizontal_min(vec v)
+{
+    const auto w = __m512i(v);
+    const __m512i halves = _mm512_min_epi32(w, _mm512_shuffle_i32x4(w, w, 0x4E));
+    const __m512i quarters =
+        _mm512_min_epi32(halves, _mm512_shuffle_i32x4(halves, halves, 0xB1));
+    __m128i m = _mm512_castsi512_si128(quarters);
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(m);
+}
+
+// Bit l set when lane l of `mask` (all ones or all zeros per lane) is set.
+inline unsigned lane_bits(vec mask)
+{
+    const auto m = __m512i(mask);
+    return _mm512_test_epi32_mask(m, m);
+}
+
+inline bool any_lane(vec mask)
+{
+    return lane_bits(mask) != 0;
+}
+
+// Writes the lanes of `v` that `mask` (bit l for lane l) sets, and the same
+// lanes of `at`, to the front of `values` and `positions`, in lane order,
+// and returns how many; either may be written up to `lanes` elements on. A
+// compress into a register, then a store: a compress into memory is slow on
+// some CPUs.
+inline int pack_lanes(std::int32_t* values, std::int32_t* positions, vec v, vec at,
+                      unsigned mask)
+{
+    const auto k = static_cast<__mmask16>(mask);
+    _mm512_storeu_si512(values, _mm512_maskz_compress_epi32(k, __m512i(v)));
+    _mm512_storeu_si512(positions, _mm512_maskz_compress_epi32(k, __m512i(at)));
+    return __builtin_popcount(mask);
+}
+
+}  // namespace avx512
+
+SELSORT_END_AVX512
+SELSORT_END_AVX512_WARNINGS
 
 #endif  // SELSORT_HAVE_AVX512
 

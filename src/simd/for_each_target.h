@@ -10,6 +10,17 @@
 
 #include "simd/targets.h"
 
+#if SELSORT_HAVE_AVX512
+#define SELSORT_TARGET avx512
+#include SELSORT_PER_TARGET  // NOLINT(readability-duplicate-include)
+#undef SELSORT_TARGET
+#ifdef SELSORT_TARGET_TOGGLE
+#undef SELSORT_TARGET_TOGGLE
+#else
+#define SELSORT_TARGET_TOGGLE
+#endif
+#endif
+
 #if SELSORT_HAVE_AVX2
 #define SELSORT_TARGET avx2
 #include SELSORT_PER_TARGET
