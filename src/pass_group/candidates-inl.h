@@ -100,15 +100,15 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
         low = std::min(low, value[i]);
         high = std::max(high, value[i]);
     }
-    int below = 0;          // the candidates below the window
-    int in_window = count;  // and in it
+    int below = 0;  // the candidates below the window
     std::int32_t last_kept = high;
     int ties = 0;  // with last_kept: how many of its copies stay; 0 for all
     for (;;) {
+        // A window closed on one value holds more copies than may be kept:
+        // a window is narrowed only then.
         if (low == high) {
             last_kept = low;
-            if (below + in_window > most_kept)
-                ties = wanted - below;
+            ties = wanted - below;
             break;
         }
         const value_buckets b(low, high);
@@ -165,7 +165,6 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
             low = std::min(low, select(inside, v, to));
             high = std::max(high, select(inside, v, from));
         }
-        in_window = here;
     }
     // Without a branch, as in the count: which stay is a coin toss.
     int kept = 0;
