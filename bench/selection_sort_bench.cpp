@@ -9,15 +9,25 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "group_phases.h"
 #include "pass_group/kernels.h"
 #include "selection_sort.h"
+#include "simd/dispatch.h"
+#include "simd/targets.h"
 #include "single_pass_selection_sort.h"
 #include "textbook_selection_sort.h"
+
+#if SELSORT_HAVE_PASS_GROUPS
+// Each target's phase timing, in its own namespace.
+#define SELSORT_PER_TARGET "group_phases-inl.h"
+#include "simd/for_each_target.h"
+#endif
 
 namespace {
 
@@ -265,22 +275,71 @@ void run_groups(benchmark::State& state, group_kernel kernel, const pattern& p)
     state.counters["ns_per_pass"] = seconds * 1e9 / timed_passes;
 }
 
+// The kernel's phases one by one, as time_phases takes them, for each
+// target the table lists.
+using phase_timer = void (*)(std::vector<std::int32_t>& v, int passes, int groups,
+                             phase_times& t);
+
+constexpr implementation<phase_timer> phase_timers[] = {
+#if SELSORT_HAVE_AVX512
+    {"avx512", avx512::time_phases, cpu_has_avx512},
+#endif
+#if SELSORT_HAVE_AVX2
+    {"avx2", avx2::time_phases, cpu_has_avx2},
+#endif
+    {"portable", portable::time_phases, cpu_has_baseline},
+};
+
+// Each phase's time per pass over as many groups as run_groups times, as
+// counters in nanoseconds; the benchmark's own time is the kernel's phases
+// together (the read, the exact path, the fill, the sort and the passes).
+void run_phases(benchmark::State& state, phase_timer timer, const pattern& p)
+{
+    const auto passes = static_cast<int>(state.range(0));
+    const auto length = static_cast<std::int32_t>(state.range(1));
+    const values input = p.make(length + (timed_groups + 1) * passes);
+    values v;
+    phase_times total;
+    for (auto _ : state) {
+        v = input;
+        phase_times t;
+        timer(v, passes, timed_groups, t);
+        state.SetIterationTime(t.read + t.exact + t.fill + t.sort + t.passes);
+        total += t;
+    }
+    const double per_pass =
+        1e9 / (static_cast<double>(state.iterations()) * timed_groups * passes);
+    state.counters["floor"] = total.floor * per_pass;
+    state.counters["blocks"] = total.blocks * per_pass;
+    state.counters["read"] = total.read * per_pass;
+    state.counters["exact"] = total.exact * per_pass;
+    state.counters["exact_forced"] = total.forced_exact * per_pass;
+    state.counters["fill"] = total.fill * per_pass;
+    state.counters["sort"] = total.sort * per_pass;
+    state.counters["passes"] = total.passes * per_pass;
+    state.counters["exact_groups"] =
+        static_cast<double>(total.exact_groups) / static_cast<double>(state.iterations());
+}
+
+struct group_size {
+    int passes;
+    std::int64_t length;
+};
+
 // Every kernel the CPU runs, at the group sizes the sort gives it, from the
-// shortest suffix the sort gives that size and at a longer one.
+// shortest suffix the sort gives that size and at a longer one; the whole
+// groups (group/) and their phases (phases/).
 void register_groups()
 {
-    const struct {
-        int passes;
-        std::int64_t length;
-    } sizes[] = {{small_group_passes, grouped_length},
-                 {small_group_passes, 10000},
-                 {medium_group_passes, medium_group_length},
-                 {large_group_passes, large_group_length},
-                 {large_group_passes, 100000},
-                 {huge_group_passes, huge_group_length},
-                 {huge_group_passes, 100000},
-                 {giant_group_passes, giant_group_length},
-                 {giant_group_passes, 1000000}};
+    const group_size sizes[] = {{small_group_passes, grouped_length},
+                                {small_group_passes, 10000},
+                                {medium_group_passes, medium_group_length},
+                                {large_group_passes, large_group_length},
+                                {large_group_passes, 100000},
+                                {huge_group_passes, huge_group_length},
+                                {huge_group_passes, 100000},
+                                {giant_group_passes, giant_group_length},
+                                {giant_group_passes, 1000000}};
     for (const implementation<group_kernel>& kernel : group_kernels()) {
         if (!kernel.supported())
             continue;
@@ -289,6 +348,20 @@ void register_groups()
             benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
                 name.c_str(), [run = kernel.run, &p](benchmark::State& state) {
                     run_groups(state, run, p);
+                });
+            for (const auto& size : sizes)
+                b->Args({size.passes, size.length});
+            b->ArgNames({"k", "length"})->UseManualTime()->Unit(benchmark::kMicrosecond);
+        }
+    }
+    for (const implementation<phase_timer>& timer : phase_timers) {
+        if (!timer.supported())
+            continue;
+        for (const pattern& p : patterns) {
+            const std::string name = std::string("phases/") + timer.name + "/" + p.name;
+            benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
+                name.c_str(), [run = timer.run, &p](benchmark::State& state) {
+                    run_phases(state, run, p);
                 });
             for (const auto& size : sizes)
                 b->Args({size.passes, size.length});

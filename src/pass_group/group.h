@@ -25,6 +25,16 @@
 constexpr std::size_t far_alignment_bytes = 64;
 constexpr std::ptrdiff_t alignment_slack = far_alignment_bytes / sizeof(std::int32_t);
 
+// How many elements from `first` a group of `passes` passes takes as its
+// near elements: its own, and those up to the far region's boundary.
+inline std::ptrdiff_t near_length(const std::int32_t* first, int passes)
+{
+    const std::uintptr_t end_of_near = reinterpret_cast<std::uintptr_t>(first + passes);
+    return passes + static_cast<std::ptrdiff_t>(
+                        (far_alignment_bytes - end_of_near % far_alignment_bytes) %
+                        far_alignment_bytes / sizeof(std::int32_t));
+}
+
 // The shortest range a group of `passes` passes may be asked about: the
 // passes' own elements, room to align the rest, and as many again.
 constexpr std::ptrdiff_t min_grouped_length(int passes)

@@ -107,11 +107,7 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
     SELSORT_CHECK(last - first >= min_grouped_length(passes));
     // The far region starts at a far_alignment_bytes boundary, so that its
     // loads never straddle cache lines.
-    const std::uintptr_t end_of_near = reinterpret_cast<std::uintptr_t>(first + passes);
-    const std::ptrdiff_t near =
-        passes + static_cast<std::ptrdiff_t>(
-                     (far_alignment_bytes - end_of_near % far_alignment_bytes) %
-                     far_alignment_bytes / sizeof(std::int32_t));
+    const std::ptrdiff_t near = near_length(first, passes);
     const std::int32_t* const far = first + near;
 
     group_slots<capacity> slots;
@@ -129,7 +125,8 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
     }
 
     pass_order<capacity>& order = *new (&scratch.order) pass_order<capacity>;
-    const int placeable = order_by_value(slots, order, first, near, candidates, passes);
+    const int placeable =
+        sort_listed(list_slots(slots, order, first, near, candidates, passes));
     const auto placed = run_passes(slots, order, placeable, passes, near, minimum_at);
     carry_guess(guess, placed.first, placed.second, passes);
 }

@@ -42,8 +42,8 @@ template <int capacity> struct pass_order {
     std::uint32_t top_tally[top_digit_tallies][1U << digit_bits];
 };
 
-// What the radix sort of order_by_value works on: the near slots filled,
-// the listed ones in `order`, and the range of the listed values.
+// What sort_listed works on: the near slots filled, the listed ones in
+// `order`, and the range of the listed values.
 template <int capacity> struct sort_frame {
     const group_slots<capacity>& s;
     pass_order<capacity>& o;
@@ -52,11 +52,12 @@ template <int capacity> struct sort_frame {
     int passes;
     std::int32_t low;   // the smallest listed value
     std::int32_t high;  // and the largest
+    int digits;         // of the radix sort, 0 when no two listed values differ
     int width;          // the bits of each digit
 };
 
-// order_by_value's sort with `digits` digits, as many as the loops over the
-// slots then unroll: the top digit counted, the slots beyond the passes-th
+// sort_listed with `digits` digits, as many as the loops over the slots
+// then unroll: the top digit counted, the slots beyond the passes-th
 // smallest's top digit dropped, and the rest sorted least significant digit
 // first.
 template <int digits, int capacity>
@@ -154,20 +155,15 @@ inline int sort_placeable(const sort_frame<capacity>& f)
     return kept;
 }
 
-// Fills the near slots, and lists in `order`, by value and ties in slot
-// order, the slots that can be placed; returns how many. Those are (8):
-// with at least k candidates, the near elements no larger than the largest
-// of them, and the candidates; otherwise every slot (candidates never hold
-// the largest value (3)). Only the `passes` smallest values can be placed
-// (2): the slots whose top digit is above that of the passes-th smallest are
-// left out too, so that the radix sort, with as few digits as the spread of
-// the values needs, sorts little more than those. Equal values share their
-// top digit, so a run of ties is kept whole and in slot order, which is
-// position order.
+// Fills the near slots and lists in `order`, in slot order, those that can
+// be placed (8): with at least k candidates, the near elements no larger
+// than the largest of them, and then the candidates; otherwise every slot
+// (candidates never hold the largest value (3)). Returns what sort_listed
+// needs, the candidates being listed only by it.
 template <int capacity>
-inline int order_by_value(group_slots<capacity>& s, pass_order<capacity>& o,
-                          const std::int32_t* first, std::ptrdiff_t near,
-                          const candidate_list<capacity>& c, int passes)
+inline sort_frame<capacity> list_slots(group_slots<capacity>& s, pass_order<capacity>& o,
+                                       const std::int32_t* first, std::ptrdiff_t near,
+                                       const candidate_list<capacity>& c, int passes)
 {
     SELSORT_CHECK(near <= s.max_near && c.count <= s.max_candidates);
     std::int32_t low = largest_value;
@@ -197,20 +193,34 @@ inline int order_by_value(group_slots<capacity>& s, pass_order<capacity>& o,
     }
     const std::uint32_t spread =
         static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
-    if (spread == 0) {  // no two listed values differ
-        for (int j = 0; j < c.count; ++j)
-            o.order[listed++] = static_cast<slot_number>(s.max_near + j);
+    const int bits = spread == 0 ? 0 : 32 - __builtin_clz(spread);
+    const int digits = (bits + digit_bits - 1) / digit_bits;
+    return {s,      o,      c,
+            listed, passes, low,
+            high,   digits, digits == 0 ? 0 : (bits + digits - 1) / digits};
+}
+
+// Lists in `order`, by value and ties in slot order, the listed slots that
+// can be placed, and returns how many. Only the `passes` smallest values can
+// be placed (2): the slots whose top digit is above that of the passes-th
+// smallest are left out, so that the radix sort, with as few digits as the
+// spread of the values needs, sorts little more than those. Equal values
+// share their top digit, so a run of ties is kept whole and in slot order,
+// which is position order.
+template <int capacity> inline int sort_listed(const sort_frame<capacity>& f)
+{
+    if (f.digits == 0) {  // no two listed values differ
+        int listed = f.listed_near;
+        for (int j = 0; j < f.c.count; ++j)
+            f.o.order[listed++] =
+                static_cast<slot_number>(group_slots<capacity>::max_near + j);
         return listed;
     }
-    const int bits = 32 - __builtin_clz(spread);
-    const int digits = (bits + digit_bits - 1) / digit_bits;
-    const sort_frame<capacity> frame{s,      o,   c,    listed,
-                                     passes, low, high, (bits + digits - 1) / digits};
-    if (digits == 1)
-        return sort_placeable<1>(frame);
-    if (digits == 2)
-        return sort_placeable<2>(frame);
-    return sort_placeable<3>(frame);
+    if (f.digits == 1)
+        return sort_placeable<1>(f);
+    if (f.digits == 2)
+        return sort_placeable<2>(f);
+    return sort_placeable<3>(f);
 }
 
 // Puts the run of equal values that starts at order[i] in the order of the
