@@ -24,12 +24,12 @@ void selection_sort(std::int32_t* first, std::int32_t count);
 // more for what its C library keeps on it. Painted, not summed from the
 // frames: selsort_stack_use (tests/stack_use.cpp) prints the use on each
 // kernel and input shape, and the stack test holds this figure to it. The
-// deepest chain is the largest groups' kernel, its exact path after a wrong
-// guess, a cut of the list there and the count within the cut, which
-// clustered values with far jumps take from about 30,000 elements on:
-// 435,304 bytes with GCC 12's x86-64 release build (the portable kernel),
-// 431,064 with Clang 14's.
-constexpr std::size_t sort_stack_bytes = std::size_t{428} * 1024;
+// deepest chain is the kernel of the largest groups, its exact path after a
+// wrong guess and the count for the k-th smallest superblock there, which
+// clustered values with far jumps take once groups of giant_group_passes
+// run after wrong guesses: 460,632 bytes with GCC 12's x86-64 release build
+// (the portable kernel), 454,032 with Clang 14's.
+constexpr std::size_t sort_stack_bytes = std::size_t{452} * 1024;
 
 // How many passes one read of a suffix of `length` elements serves, or 0
 // when the suffix is too short for a group to pay.

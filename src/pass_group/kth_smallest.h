@@ -114,16 +114,26 @@ inline std::pair<std::int32_t, int> kth_smallest_of(std::int32_t* values, int co
     }
 }
 
-// The same for values that must stay where they are. Each round counts, by
-// bucket, the values inside a window of values, and those outside it in a
-// bucket of their own; the next window is the range that the values of the
-// bucket holding the k-th span, which for a cluster of near-equal values is
-// far narrower than the bucket. Once no more than copied_not_counted lie in
-// the window, they are copied out and finished by kth_smallest_of.
-inline std::pair<std::int32_t, int> kth_smallest_in(const std::int32_t* values, int count,
-                                                    int k)
+// Where kth_smallest_in's counting stops: the k-th smallest found, or a
+// window of values that holds it and few enough values to copy out.
+struct kth_window {
+    bool found;
+    std::int32_t from;  // the k-th smallest, when found
+    std::int32_t to;
+    int below;  // values below the window
+    int k;      // the rank of the k-th smallest within the window
+    int here;   // values in the window
+};
+
+// kth_smallest_in's rounds of counting. Each counts, by bucket, the values
+// inside a window of values, and those outside it in a bucket of their own;
+// the next window is the range that the values of the bucket holding the
+// k-th span, which for a cluster of near-equal values is far narrower than
+// the bucket. Out of line, as its finish is, so that their frames are on
+// the stack one after the other, not at once.
+__attribute__((noinline)) inline kth_window count_to_window(const std::int32_t* values,
+                                                            int count, int k)
 {
-    SELSORT_CHECK(k >= 1 && k <= count);
     constexpr int tallies = 4;
     std::int32_t low = values[0];
     std::int32_t high = values[0];
@@ -134,7 +144,7 @@ inline std::pair<std::int32_t, int> kth_smallest_in(const std::int32_t* values, 
     int below = 0;
     for (;;) {
         if (low == high)
-            return {low, below};
+            return {true, low, low, below, k, 0};
         const value_buckets b(low, high);
         std::uint32_t tally[tallies][(1U << bucket_bits) + 1];
         for (auto& t : tally)
@@ -165,39 +175,59 @@ inline std::pair<std::int32_t, int> kth_smallest_in(const std::int32_t* values, 
             below += here;
             k -= here;
         }
-        if (b.shift == 0)
-            return {b.bucket_low(at), below};
         const std::int32_t from = b.bucket_low(at);
         const std::int32_t to = b.bucket_high(at);
+        if (b.shift == 0)
+            return {true, from, from, below, k, here};
+        if (here <= copied_not_counted)
+            return {false, from, to, below, k, here};
         const std::uint32_t width =
             static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
-        if (here > copied_not_counted) {
-            low = to;
-            high = from;
-            for (i = 0; i < count; ++i) {
-                const std::int32_t v = values[i];
-                const auto inside = static_cast<std::int32_t>(
-                    static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(from) <=
-                    width);
-                low = std::min(low, select(inside, v, to));
-                high = std::max(high, select(inside, v, from));
-            }
-            continue;
-        }
-        // One more, where the values after the last copied are written.
-        std::int32_t copy[copied_not_counted + 1];
-        int copied = 0;
+        low = to;
+        high = from;
         for (i = 0; i < count; ++i) {
             const std::int32_t v = values[i];
-            copy[copied] = v;
-            copied += static_cast<int>(static_cast<std::uint32_t>(v) -
-                                           static_cast<std::uint32_t>(from) <=
-                                       width);
+            const auto inside = static_cast<std::int32_t>(
+                static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(from) <= width);
+            low = std::min(low, select(inside, v, to));
+            high = std::max(high, select(inside, v, from));
         }
-        SELSORT_CHECK(copied == here);
-        const auto [kth, under] = kth_smallest_of(copy, here, k);
-        return {kth, below + under};
     }
+}
+
+// kth_smallest_in's finish: the window's values copied out and their
+// k-th smallest found by kth_smallest_of.
+__attribute__((noinline)) inline std::pair<std::int32_t, int>
+kth_in_window(const std::int32_t* values, int count, const kth_window& w)
+{
+    // One more, where the values after the last copied are written.
+    std::int32_t copy[copied_not_counted + 1];
+    const std::uint32_t width =
+        static_cast<std::uint32_t>(w.to) - static_cast<std::uint32_t>(w.from);
+    int copied = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t v = values[i];
+        copy[copied] = v;
+        copied += static_cast<int>(static_cast<std::uint32_t>(v) -
+                                       static_cast<std::uint32_t>(w.from) <=
+                                   width);
+    }
+    SELSORT_CHECK(copied == w.here);
+    const auto [kth, under] = kth_smallest_of(copy, w.here, w.k);
+    return {kth, w.below + under};
+}
+
+// The same as kth_smallest_of for values that must stay where they are:
+// counting narrows a window round by round until few enough lie in it to be
+// copied out and finished by kth_smallest_of.
+inline std::pair<std::int32_t, int> kth_smallest_in(const std::int32_t* values, int count,
+                                                    int k)
+{
+    SELSORT_CHECK(k >= 1 && k <= count);
+    const kth_window w = count_to_window(values, count, k);
+    if (w.found)
+        return {w.from, w.below};
+    return kth_in_window(values, count, w);
 }
 
 #endif

@@ -57,6 +57,6 @@ constexpr int bucket_bits = 10;
 // values that must stay where they are are copied out once no more than
 // copied_not_counted lie in the window.
 constexpr int sorted_not_counted = 16;
-constexpr int copied_not_counted = 1024;
+constexpr int copied_not_counted = 512;
 
 #endif
