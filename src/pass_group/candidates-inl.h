@@ -166,10 +166,19 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
             high = std::max(high, select(inside, v, from));
         }
     }
-    // Without a branch, as in the count: which stay is a coin toss.
+    // Without a branch, as in the count: which stay is a coin toss. A
+    // vector at a time, loaded before any of it is stored: stores to where
+    // the next loads may read would make each load wait.
     int kept = 0;
     if (ties == 0) {
-        for (int i = 0; i < count; ++i) {
+        const vec keep_to = splat(last_kept);
+        int i = 0;
+        for (; count - i >= lanes; i += static_cast<int>(lanes)) {
+            const vec v = load(value + i);
+            kept += pack_lanes(value + kept, position + kept, v, load(position + i),
+                               lane_bits(v <= keep_to));
+        }
+        for (; i < count; ++i) {
             const std::int32_t v = value[i];
             const std::int32_t at = position[i];
             value[kept] = v;

@@ -188,7 +188,8 @@ __attribute__((noinline)) inline kth_window count_to_window(const std::int32_t* 
         for (i = 0; i < count; ++i) {
             const std::int32_t v = values[i];
             const auto inside = static_cast<std::int32_t>(
-                static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(from) <= width);
+                static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(from) <=
+                width);
             low = std::min(low, select(inside, v, to));
             high = std::max(high, select(inside, v, from));
         }
@@ -208,9 +209,8 @@ kth_in_window(const std::int32_t* values, int count, const kth_window& w)
     for (int i = 0; i < count; ++i) {
         const std::int32_t v = values[i];
         copy[copied] = v;
-        copied += static_cast<int>(static_cast<std::uint32_t>(v) -
-                                       static_cast<std::uint32_t>(w.from) <=
-                                   width);
+        copied += static_cast<int>(
+            static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(w.from) <= width);
     }
     SELSORT_CHECK(copied == w.here);
     const auto [kth, under] = kth_smallest_of(copy, w.here, w.k);

@@ -227,7 +227,9 @@ template <int capacity> inline int sort_listed(const sort_frame<capacity>& f)
 // positions its elements hold now (7), as far as the group's `passes` go,
 // and returns where the run ends. Candidates never move (6), so those of
 // the run follow in position order the near elements, which come first in
-// slot order and may have moved: only they are sorted, and the two merged.
+// slot order; of those, only the ones an earlier pass displaced have left
+// their own positions, which slot order is, so only they are sorted, and
+// the three merged.
 template <int capacity>
 inline int start_run(const group_slots<capacity>& s, pass_order<capacity>& o, int i,
                      int count, int passes)
@@ -250,19 +252,40 @@ inline int start_run(const group_slots<capacity>& s, pass_order<capacity>& o, in
     const auto by_position = [&s](slot_number a, slot_number b) {
         return s.position[a] < s.position[b];
     };
-    if (!in_order)
-        std::sort(o.order + i, o.order + candidates, by_position);
-    // Merged into the spare slots, only as far as the group's passes need.
-    const int wanted = std::min(end, passes);
-    const slot_number* a = o.order + i;
-    const slot_number* const a_end = o.order + candidates;
-    const slot_number* b = a_end;
-    const slot_number* const b_end = o.order + end;
-    for (int out = i; out < wanted; ++out) {
-        const bool from_a = b == b_end || (a != a_end && by_position(*a, *b));
-        o.spare[out] = from_a ? *a++ : *b++;
+    // The near elements in the spare slots: first those in their own
+    // places, still in order, then the displaced ones, sorted.
+    slot_number* const stayed = o.spare + i;
+    int stayed_count = 0;
+    int moved_count = 0;
+    slot_number* const moved_end = o.spare + candidates;
+    for (int j = i; j < candidates; ++j) {
+        const slot_number slot = o.order[j];
+        if (s.position[slot] == slot)
+            stayed[stayed_count++] = slot;
+        else
+            *(moved_end - ++moved_count) = slot;
     }
-    std::copy(o.spare + i, o.spare + wanted, o.order + i);
+    slot_number* const moved = moved_end - moved_count;
+    std::sort(moved, moved_end, by_position);
+    // Merged back, only as far as the group's passes need: the output never
+    // overtakes the candidates still to be merged, which stand after it.
+    const int wanted = std::min(end, passes);
+    const slot_number* a = stayed;
+    const slot_number* const a_end = stayed + stayed_count;
+    const slot_number* b = moved;
+    const slot_number* c = o.order + candidates;
+    const slot_number* const c_end = o.order + end;
+    for (int out = i; out < wanted; ++out) {
+        const slot_number* next = a;
+        if (a == a_end || (b != moved_end && by_position(*b, *a)))
+            next = b;
+        if (next == moved_end || (c != c_end && by_position(*c, *next)))
+            next = c;
+        o.order[out] = *next;
+        a += next == a ? 1 : 0;
+        b += next == b ? 1 : 0;
+        c += next == c ? 1 : 0;
+    }
     return end;
 }
 
