@@ -208,6 +208,11 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
 
 // Past the budget the bound fell too slowly (a guess far too high, on
 // values that fall along the region), and the superblocks serve instead.
+// Up to this many hits in a block are written one by one, the same way
+// whatever their number, so that the branch between that and packing is
+// well predicted wherever most blocks below the bound hold a few.
+constexpr int few_hits = 4;
+
 template <int capacity> inline void count_taken(candidate_list<capacity>& c, int taken)
 {
     c.count += taken;
@@ -231,9 +236,9 @@ inline void collect_one(candidate_list<capacity>& c, const std::int32_t* first,
 }
 
 // Takes the elements of the block at `p` below the bound (4), all at once.
-// One or two, as in most blocks of a long suffix, are written without a
-// branch, a third element past them when there are fewer; more are packed
-// vector by vector.
+// Up to few_hits, as in most blocks of a long suffix, are written without a
+// branch, elements past them when there are fewer; more are packed vector
+// by vector.
 template <int capacity>
 inline void collect_block(candidate_list<capacity>& c, const std::int32_t* first,
                           const std::int32_t* p)
@@ -252,14 +257,13 @@ inline void collect_block(candidate_list<capacity>& c, const std::int32_t* first
     std::int32_t* const positions = c.position + c.count;
     const auto offset = static_cast<std::int32_t>(p - first);
     const int taken = __builtin_popcountll(hits);
-    if (taken <= 2) {
+    if (taken <= few_hits) {
         constexpr std::uint64_t last_lane = std::uint64_t{1} << (block_length - 1);
-        const int i = __builtin_ctzll(hits | last_lane);
-        const int j = __builtin_ctzll((hits & (hits - 1)) | last_lane);
-        values[0] = p[i];
-        positions[0] = offset + i;
-        values[1] = p[j];
-        positions[1] = offset + j;
+        for (int h = 0; h < few_hits; ++h, hits &= hits - 1) {
+            const int i = __builtin_ctzll(hits | last_lane);
+            values[h] = p[i];
+            positions[h] = offset + i;
+        }
     } else {
         vec at = splat(offset);
         for (std::ptrdiff_t l = 0; l < lanes; ++l)
