@@ -6,12 +6,13 @@
 # program, the no-sort floor and sort -n, reading and listing against the
 # program that only copies the bytes and each run parser and formatter in
 # process, the sort alone in process (its time over n(n+1)/2 against n, time
-# per pass of each group size, the sizes around each switch), peak memory
-# and the sort's stack. Contenders alternate and medians are reported;
-# every section gives the command that measures it alone. The document and
-# every chart are stamped with the commit, the compiler, the CPU and the
-# date; a tree whose tracked files differ from its commit is stamped -dirty,
-# and may not write into doc/.
+# per pass of each group size, each phase of a group against the floor of
+# any read, the sizes around each switch), peak memory and the sort's stack.
+# Contenders alternate and medians are reported; every section gives the
+# command that measures it alone. The document and every chart are stamped
+# with the commit, the compiler, the CPU and the date; a tree whose tracked
+# files differ from its commit is stamped -dirty, and may not write into
+# doc/.
 #
 # Usage: bench/report.sh [--quick] [--out DIR] [BUILD_DIR]
 #   --quick    small sizes and one run each, to check that the report works
@@ -71,6 +72,7 @@ if [ -n "$quick" ]; then
     section_min_time=()
     curve_filter='_curve/n:(100|300|1000|2000)$'
     group_filter='^group/[a-z0-9]+/(random|periodic_jumps)/k:(64|1024)/length:(144|2064)/'
+    phase_filter='^phases/[a-z0-9]+/(random|periodic_jumps)/k:(64|1024)/length:(144|2064)/'
     switch_filter='^(fast|single_pass)_switch/(random|periodic_jumps)/'
     memory_sizes=(0 10000)
     copy_args=(1 20000)
@@ -88,6 +90,8 @@ else
     section_min_time=(--benchmark_min_time=0.1)
     curve_filter=_curve/
     group_filter=^group/
+    # Random input, and the patterns whose guesses go wrong.
+    phase_filter='^phases/[a-z0-9]+/(random|periodic_jumps|long_clusters|sample_blind|few_desc)/'
     switch_filter=_switch
     memory_sizes=(0 100000 1000000)
     copy_args=(21 1000000)
@@ -272,7 +276,7 @@ if [ -x "$bench_program" ]; then
         "In process, from Google Benchmark, on random input: the time of a sort over" \
         "n(n+1)/2, the element reads of the textbook loop's passes, in picoseconds. This" \
         "is a scale for comparing the three sorts, not the time of a comparison: selsort" \
-        "reads the remaining elements once for each group of up to 4,096 passes, about" \
+        "reads the remaining elements once for each group of up to 8,192 passes, about" \
         "n²/(2k) element reads for groups of k passes, and the single-pass sort reads" \
         "them once a pass with vector minima:"
     run_bench "$scratch/curve.json" "$curve_filter"
@@ -292,6 +296,25 @@ if [ -x "$bench_program" ]; then
         "their passes:"
     run_bench "$scratch/groups.json" "$group_filter" "${section_min_time[@]}"
     say "$("${tool[@]}" groups "$scratch/groups.json")" ''
+
+    progress "the sort alone: each phase of a group"
+    say '## The sort alone: each phase of a group' '' \
+        "The same twelve groups, each phase timed alone as the kernel runs it" \
+        "(\`bench/group_phases-inl.h\`), on random input and on the patterns whose guesses" \
+        "go wrong; nanoseconds per pass, each phase's time over the groups' passes. The" \
+        "suffix is the shortest of the twelve, the others up to 11k longer. Floor: the" \
+        "plain block-minimum reduction of the same far region, the least any read of it" \
+        "costs. Blocks: the read with nothing to collect, block minima and the" \
+        "superblocks' bookkeeping alone. Read: the read with the guessed bound, block" \
+        "minima, bookkeeping and the collect. Exact as taken: the exact path in the" \
+        "groups whose guess was wrong (how many, in brackets); exact forced: the same" \
+        "path in every group, what a wrong guess would cost everywhere. Fill: the slots" \
+        "filled and the placeable ones listed; sort: their radix sort; passes: the" \
+        "passes themselves. Total: read, exact as taken, fill, sort and passes, the" \
+        "groups' own time. The phases run one after another on the same suffix, so each" \
+        "read after the floor finds it as warm as the cache keeps it:"
+    run_bench "$scratch/phases.json" "$phase_filter" "${section_min_time[@]}"
+    say "$("${tool[@]}" phases "$scratch/phases.json")" ''
 
     progress "the sort alone: around the switches"
     say '## The sort alone: around the switches' '' \
