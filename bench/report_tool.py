@@ -272,12 +272,31 @@ def summary(medians_path):
                   f"driver {cells['no_sort'] / 1000:.1f} ms, {cells['no_sort'] / cells['copy']:.2f} "
                   f"times the copy's {cells['copy'] / 1000:.1f} ms")
     for (table_name, pattern, n), cells in times.items():
-        if table_name in ("patterns", "copy") or "selsort" not in cells:
+        if table_name in ("patterns", "copy") or "+" in table_name or "selsort" not in cells:
             continue
         ratios = ", ".join(f"{LABELS[c]} {us / cells['selsort']:.2f}"
                            for c, us in cells.items() if c != "selsort")
         print(f"- whole runs, {pattern}, n = {grouped(n)}: selsort "
               f"{cells['selsort'] / 1000:.1f} ms; each over selsort: {ratios}")
+    # Beside a neighbour, a line for each table and pattern: the std::sort
+    # program over selsort at each n, and on the quiet machine where the
+    # same table has the case.
+    beside = OrderedDict()
+    for (table_name, pattern, n), cells in times.items():
+        found = re.fullmatch(r"(runs|sort)\+neighbour(\d+)", table_name)
+        if found and "selsort" in cells and "std_sort" in cells:
+            beside.setdefault(found.groups() + (pattern,), []).append((n, cells))
+    for (quiet_table, threads, pattern), cases in beside.items():
+        ratios = []
+        for n, cells in cases:
+            ratio = f"{cells['std_sort'] / cells['selsort']:.2f} at n = {grouped(n)}"
+            quiet = times.get((quiet_table, pattern, n), {})
+            if "selsort" in quiet and "std_sort" in quiet:
+                ratio += f" ({quiet['std_sort'] / quiet['selsort']:.2f} without it)"
+            ratios.append(ratio)
+        print(f"- whole runs beside a memory-heavy neighbour ({threads} "
+              f"thread{'s' if threads != '1' else ''}), {pattern}: the std::sort program "
+              f"over selsort {', '.join(ratios)}")
     sizes = sorted({n for t, _, n in times if t == "patterns"})
     for n in sizes:
         ratios = {p: c["selsort"] / times[("patterns", "random", n)]["selsort"]
