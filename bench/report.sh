@@ -22,8 +22,7 @@
 #              --quick a new scratch folder, which is named at the end)
 #   BUILD_DIR  a release build (default: build/release); configured with the
 #              release preset when missing, and built in any case
-# A full run takes 12 to 16 minutes on a 15-core machine, more when others
-# share it.
+# A full run took 26 minutes on four cores of a shared 15-core machine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
