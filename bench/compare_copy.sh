@@ -6,7 +6,13 @@
 # output to a file and to /dev/null; the programs alternate, and each figure
 # is a median. The no-sort driver's listing is checked in every run.
 #
-# Usage: bench/compare_copy.sh [--medians FILE] [BUILD_DIR] [RUNS] [N] [NO_SORT...]
+# Usage: bench/compare_copy.sh [--medians FILE] [--neighbour THREADS]
+#                              [BUILD_DIR] [RUNS] [N] [NO_SORT...]
+#   --medians  also append every median to FILE (see whole_run_lib.sh)
+#   --neighbour THREADS
+#              time beside selsort_memory_load copying on THREADS threads, on
+#              the last THREADS of the cores given with taskset -c (see
+#              whole_run_lib.sh)
 #   BUILD_DIR  a release build (default: build/release)
 #   RUNS       runs of each program and output (default: 21)
 #   N          values (default: 1000000)

@@ -4,8 +4,13 @@
 # patterns alternating, and gives each one's median as a ratio to random's:
 # how much slower than random input an input can make the sort.
 #
-# Usage: bench/compare_patterns.sh [--medians FILE] [BUILD_DIR] [RUNS] [N...]
+# Usage: bench/compare_patterns.sh [--medians FILE] [--neighbour THREADS]
+#                                  [BUILD_DIR] [RUNS] [N...]
 #   --medians  also append every median to FILE (see whole_run_lib.sh)
+#   --neighbour THREADS
+#              time beside selsort_memory_load copying on THREADS threads, on
+#              the last THREADS of the cores given with taskset -c (see
+#              whole_run_lib.sh)
 #   BUILD_DIR  a release build (default: build/release)
 #   RUNS       runs on each pattern; the median is reported (default: 9)
 #   N          sizes, each a table (default: 50000 100000)

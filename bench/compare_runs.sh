@@ -6,8 +6,13 @@
 # selsort's. The textbook program and the single-pass sort run only on cases
 # of up to 100,000 elements.
 #
-# Usage: bench/compare_runs.sh [--medians FILE] [BUILD_DIR] [RUNS] [CASE...]
+# Usage: bench/compare_runs.sh [--medians FILE] [--neighbour THREADS]
+#                              [BUILD_DIR] [RUNS] [CASE...]
 #   --medians  also append every median to FILE (see whole_run_lib.sh)
+#   --neighbour THREADS
+#              time beside selsort_memory_load copying on THREADS threads, on
+#              the last THREADS of the cores given with taskset -c (see
+#              whole_run_lib.sh)
 #   BUILD_DIR  a build with bench/ (default: build/release)
 #   RUNS       runs of each program per case; the median is reported (default: 7)
 #   CASE       PATTERN:N, PATTERN one of random sorted reversed equal few

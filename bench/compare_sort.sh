@@ -8,8 +8,13 @@
 # output joined by single spaces, with the listing's trailing space. All
 # write to a file; selsort also reads the count and lists the input first.
 #
-# Usage: bench/compare_sort.sh [--medians FILE] [BUILD_DIR] [RUNS] [CASE...]
+# Usage: bench/compare_sort.sh [--medians FILE] [--neighbour THREADS]
+#                              [BUILD_DIR] [RUNS] [CASE...]
 #   --medians  also append every median to FILE (see whole_run_lib.sh)
+#   --neighbour THREADS
+#              time beside selsort_memory_load copying on THREADS threads, on
+#              the last THREADS of the cores given with taskset -c (see
+#              whole_run_lib.sh)
 #   BUILD_DIR  a release build with bench/ (default: build/release)
 #   RUNS       runs of each program per case; the median is reported (default: 5)
 #   CASE       PATTERN:N, PATTERN as for compare_runs.sh (default: random and

@@ -3,15 +3,16 @@
 # Measures everything in one sitting on one build, and writes the results as
 # performance.md with its charts (SVG): every pattern against random, whole
 # runs against the textbook program, the single-pass sort, the std::sort
-# program, the no-sort floor and sort -n, reading and listing against the
-# program that only copies the bytes and each run parser and formatter in
-# process, the sort alone in process (its time over n(n+1)/2 against n, time
-# per pass of each group size, the sizes around each switch), peak memory
-# and the sort's stack. Contenders alternate and medians are reported;
-# every section gives the command that measures it alone. The document and
-# every chart are stamped with the commit, the compiler, the CPU and the
-# date; a tree whose tracked files differ from its commit is stamped -dirty,
-# and may not write into doc/.
+# program, the no-sort floor and sort -n, on a quiet machine and beside a
+# memory-heavy neighbour, reading and listing against the program that only
+# copies the bytes and each run parser and formatter in process, the sort
+# alone in process (its time over n(n+1)/2 against n, time per pass of each
+# group size, each phase of a group against the floor of any read, the sizes
+# around each switch), peak memory and the sort's stack. Contenders
+# alternate and medians are reported; every section gives the command that
+# measures it alone. The document and every chart are stamped with the
+# commit, the compiler, the CPU and the date; a tree whose tracked files
+# differ from its commit is stamped -dirty, and may not write into doc/.
 #
 # Usage: bench/report.sh [--quick] [--out DIR] [BUILD_DIR]
 #   --quick    small sizes and one run each, to check that the report works
@@ -21,8 +22,7 @@
 #              --quick a new scratch folder, which is named at the end)
 #   BUILD_DIR  a release build (default: build/release); configured with the
 #              release preset when missing, and built in any case
-# A full run takes 12 to 16 minutes on a 15-core machine, more when others
-# share it.
+# A full run took 26 minutes on four cores of a shared 15-core machine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -67,10 +67,13 @@ if [ -n "$quick" ]; then
     sort_args=(1 random:20000 desc_runs:20000)
     sort_large_args=(1 random:50000)
     sort_huge_args=()
+    neighbour_args=(--neighbour 1 1 random:20000)
+    neighbour_large_args=()
     bench_common=(--benchmark_min_time=0.01)
     section_min_time=()
     curve_filter='_curve/n:(100|300|1000|2000)$'
     group_filter='^group/[a-z0-9]+/(random|periodic_jumps)/k:(64|1024)/length:(144|2064)/'
+    phase_filter='^phases/[a-z0-9]+/(random|periodic_jumps)/k:(64|1024)/length:(144|2064)/'
     switch_filter='^(fast|single_pass)_switch/(random|periodic_jumps)/'
     memory_sizes=(0 10000)
     copy_args=(1 20000)
@@ -84,10 +87,16 @@ else
                long_clusters:1000000 sample_blind:1000000)
     sort_large_args=(3 random:4000000 desc_runs:4000000 periodic_jumps:4000000)
     sort_huge_args=(3 random:10000000)
+    # The neighbour takes two of the cores the report is given, and leaves
+    # the others to the programs timed.
+    neighbour_args=(--neighbour 2 7 random:1000000)
+    neighbour_large_args=(--neighbour 2 3 random:4000000 random:10000000)
     bench_common=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true)
     section_min_time=(--benchmark_min_time=0.1)
     curve_filter=_curve/
     group_filter=^group/
+    # Random input, and the patterns whose guesses go wrong.
+    phase_filter='^phases/[a-z0-9]+/(random|periodic_jumps|long_clusters|sample_blind|few_desc)/'
     switch_filter=_switch
     memory_sizes=(0 100000 1000000)
     copy_args=(21 1000000)
@@ -159,14 +168,26 @@ say_command() {
 }
 # Runs a whole-run comparison script with its arguments, recording its
 # medians, and appends its table without the header to TABLE_FILE, or with
-# it when the file is still empty. With no arguments, a section that --quick
-# leaves out, does nothing.
+# it when the file is still empty; what it says on standard error is passed
+# on, and its neighbour's line, if any, kept in $scratch/neighbours. Options
+# (--neighbour THREADS) may lead the arguments. With no arguments, a section
+# that --quick leaves out, does nothing.
 run_comparison() {
-    local table_file=$1 script=$2
+    local table_file=$1 script=$2 options=()
     shift 2
+    while [[ ${1:-} == --* ]]; do
+        options+=("$1" "$2")
+        shift 2
+    done
     [ $# -gt 0 ] || return 0
-    say_command "$script" "$build" "$@"
-    "$script" --medians "$medians" "$build" "$@" > "$scratch/table"
+    say_command "$script" "${options[@]}" "$build" "$@"
+    if ! "$script" --medians "$medians" "${options[@]}" "$build" "$@" > "$scratch/table" \
+        2> "$scratch/said"; then
+        cat "$scratch/said" >&2
+        return 1
+    fi
+    cat "$scratch/said" >&2
+    grep '^neighbour: ' "$scratch/said" >> "$scratch/neighbours" || true
     if [ -s "$table_file" ]; then
         tail -n +3 "$scratch/table" >> "$table_file"
     else
@@ -243,6 +264,31 @@ chart_lines "$scratch/whole_runs.tsv" "$scratch/whole_runs.svg" \
     "Whole runs on random signed 32-bit integers, median wall time" \
     "n (elements)" "milliseconds"
 
+progress "whole runs with a memory-heavy neighbour"
+say '## Whole runs with a memory-heavy neighbour' '' \
+    "The comparison with \`sort -n\` on random input again, beside other work that" \
+    "competes for memory bandwidth, as it does on a shared machine:" \
+    "\`selsort_memory_load\` (\`bench/memory_load.cpp\`) copies between the halves of a" \
+    "large buffer on each of its threads, from before the first timed run to after the" \
+    "last, on cores of its own: the last of those the report is given, the programs" \
+    "timed keeping the others (see \`start_neighbour\` in \`bench/whole_run_lib.sh\`)." \
+    "Milliseconds, and each program's median over selsort's:"
+# The neighbour's threads, as the first section's options give them.
+neighbour_threads=${neighbour_args[1]}
+if [ "$(nproc)" -gt "$neighbour_threads" ]; then
+    : > "$scratch/neighbour_table"
+    : > "$scratch/neighbours"
+    run_comparison "$scratch/neighbour_table" bench/compare_sort.sh "${neighbour_args[@]}"
+    run_comparison "$scratch/neighbour_table" bench/compare_sort.sh "${neighbour_large_args[@]}"
+    say "$(cat "$scratch/neighbour_table")" '' "Where the neighbour ran, and what it copied:" ''
+    while IFS= read -r line; do say "- ${line#neighbour: }"; done < "$scratch/neighbours"
+else
+    say '' "Not measured: the report was given $(count_of "$(nproc)" core), and the" \
+        "neighbour's $(count_of "$neighbour_threads" thread) would leave none to the" \
+        "programs timed."
+fi
+say ''
+
 progress "reading and listing"
 say '## Reading and listing' '' \
     "Whole runs of the no-sort driver (reading and listing only) against \`selsort_copy\`," \
@@ -272,7 +318,7 @@ if [ -x "$bench_program" ]; then
         "In process, from Google Benchmark, on random input: the time of a sort over" \
         "n(n+1)/2, the element reads of the textbook loop's passes, in picoseconds. This" \
         "is a scale for comparing the three sorts, not the time of a comparison: selsort" \
-        "reads the remaining elements once for each group of up to 4,096 passes, about" \
+        "reads the remaining elements once for each group of up to 8,192 passes, about" \
         "n²/(2k) element reads for groups of k passes, and the single-pass sort reads" \
         "them once a pass with vector minima:"
     run_bench "$scratch/curve.json" "$curve_filter"
@@ -292,6 +338,25 @@ if [ -x "$bench_program" ]; then
         "their passes:"
     run_bench "$scratch/groups.json" "$group_filter" "${section_min_time[@]}"
     say "$("${tool[@]}" groups "$scratch/groups.json")" ''
+
+    progress "the sort alone: each phase of a group"
+    say '## The sort alone: each phase of a group' '' \
+        "The same twelve groups, each phase timed alone as the kernel runs it" \
+        "(\`bench/group_phases-inl.h\`), on random input and on the patterns whose guesses" \
+        "go wrong; nanoseconds per pass, each phase's time over the groups' passes. The" \
+        "suffix is the shortest of the twelve, the others up to 11k longer. Floor: the" \
+        "plain block-minimum reduction of the same far region, the least any read of it" \
+        "costs. Blocks: the read with nothing to collect, block minima and the" \
+        "superblocks' bookkeeping alone. Read: the read with the guessed bound, block" \
+        "minima, bookkeeping and the collect. Exact as taken: the exact path in the" \
+        "groups whose guess was wrong (how many, in brackets); exact forced: the same" \
+        "path in every group, what a wrong guess would cost everywhere. Fill: the slots" \
+        "filled and the placeable ones listed; sort: their radix sort; passes: the" \
+        "passes themselves. Total: read, exact as taken, fill, sort and passes, the" \
+        "groups' own time. The phases run one after another on the same suffix, so each" \
+        "read after the floor finds it as warm as the cache keeps it:"
+    run_bench "$scratch/phases.json" "$phase_filter" "${section_min_time[@]}"
+    say "$("${tool[@]}" phases "$scratch/phases.json")" ''
 
     progress "the sort alone: around the switches"
     say '## The sort alone: around the switches' '' \

@@ -10,6 +10,8 @@ machine does not already have. Subcommands:
   curve JSON TSV               table of the time over n(n+1)/2 from the _curve
                                cases; TSV gets the chart's points
   groups JSON                  tables of time per pass from the group/ cases
+  phases JSON                  tables of each phase's time per pass from the
+                               phases/ cases, a table per kernel
   switch JSON                  table of the _switch and _switch_huge cases
   whole-points MEDIANS TSV     random input's whole-run medians as points
   pattern-ratios MEDIANS TSV   each pattern's whole-run median over random's
@@ -149,6 +151,40 @@ def groups(json_path):
         print()
 
 
+def per_pass(ns):
+    """Nanoseconds a pass, to three figures or so."""
+    return f"{ns:.2f}" if ns < 10 else f"{ns:.1f}" if ns < 100 else f"{ns:.0f}"
+
+
+def phases(json_path):
+    """A table for each kernel: each phase's nanoseconds a pass, by pattern,
+    group size and suffix, with the read against its floor and the total of
+    the phases a group runs."""
+    by_kernel = OrderedDict()
+    for name, r in benchmark_results(json_path).items():
+        found = re.match(r"phases/([a-z0-9]+)/([a-z_]+)/k:(\d+)/length:(\d+)$", name)
+        if found and "read" in r:
+            kernel, pattern, k, length = found.groups()
+            by_kernel.setdefault(kernel, []).append((pattern, int(k), int(length), r))
+    for kernel, cases in by_kernel.items():
+        groups_timed = f"{cases[0][3].get('groups', 12):g}"
+        rows = []
+        for pattern, k, length, r in cases:
+            total = sum(r[phase] for phase in ("read", "exact", "fill", "sort", "passes"))
+            ratio = f"{r['read'] / r['floor']:.2f}" if r["floor"] > 0 else "-"
+            rows.append([pattern, grouped(k), grouped(length), per_pass(r["floor"]),
+                         per_pass(r["blocks"]), per_pass(r["read"]), ratio,
+                         f"{per_pass(r['exact']) if r['exact_groups'] else '-'} "
+                         f"({r['exact_groups']:g})",
+                         per_pass(r["exact_forced"]), per_pass(r["fill"]),
+                         per_pass(r["sort"]), per_pass(r["passes"]), per_pass(total)])
+        print(f"Kernel `{kernel}`, ns per pass:\n")
+        print(table(["pattern", "k", "suffix", "floor", "blocks", "read", "read / floor",
+                     f"exact as taken (of {groups_timed} groups)", "exact forced", "fill",
+                     "sort", "passes", "total"], rows))
+        print()
+
+
 def switch(json_path):
     results = benchmark_results(json_path)
     times = defaultdict(dict)  # (family, n) -> {(contender, pattern): us}
@@ -236,12 +272,31 @@ def summary(medians_path):
                   f"driver {cells['no_sort'] / 1000:.1f} ms, {cells['no_sort'] / cells['copy']:.2f} "
                   f"times the copy's {cells['copy'] / 1000:.1f} ms")
     for (table_name, pattern, n), cells in times.items():
-        if table_name in ("patterns", "copy") or "selsort" not in cells:
+        if table_name in ("patterns", "copy") or "+" in table_name or "selsort" not in cells:
             continue
         ratios = ", ".join(f"{LABELS[c]} {us / cells['selsort']:.2f}"
                            for c, us in cells.items() if c != "selsort")
         print(f"- whole runs, {pattern}, n = {grouped(n)}: selsort "
               f"{cells['selsort'] / 1000:.1f} ms; each over selsort: {ratios}")
+    # Beside a neighbour, a line for each table and pattern: the std::sort
+    # program over selsort at each n, and on the quiet machine where the
+    # same table has the case.
+    beside = OrderedDict()
+    for (table_name, pattern, n), cells in times.items():
+        found = re.fullmatch(r"(runs|sort)\+neighbour(\d+)", table_name)
+        if found and "selsort" in cells and "std_sort" in cells:
+            beside.setdefault(found.groups() + (pattern,), []).append((n, cells))
+    for (quiet_table, threads, pattern), cases in beside.items():
+        ratios = []
+        for n, cells in cases:
+            ratio = f"{cells['std_sort'] / cells['selsort']:.2f} at n = {grouped(n)}"
+            quiet = times.get((quiet_table, pattern, n), {})
+            if "selsort" in quiet and "std_sort" in quiet:
+                ratio += f" ({quiet['std_sort'] / quiet['selsort']:.2f} without it)"
+            ratios.append(ratio)
+        print(f"- whole runs beside a memory-heavy neighbour ({threads} "
+              f"thread{'s' if threads != '1' else ''}), {pattern}: the std::sort program "
+              f"over selsort {', '.join(ratios)}")
     sizes = sorted({n for t, _, n in times if t == "patterns"})
     for n in sizes:
         ratios = {p: c["selsort"] / times[("patterns", "random", n)]["selsort"]
@@ -397,7 +452,8 @@ def write(path, text):
         f.write(text)
 
 
-COMMANDS = {"peak-rss": peak_rss, "curve": curve, "groups": groups, "switch": switch,
+COMMANDS = {"peak-rss": peak_rss, "curve": curve, "groups": groups, "phases": phases,
+            "switch": switch,
             "whole-points": whole_points, "pattern-ratios": pattern_ratios,
             "summary": summary, "io": io,
             "lines": lines, "bars": bars}

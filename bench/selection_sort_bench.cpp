@@ -297,7 +297,8 @@ void run_phases(benchmark::State& state, phase_timer timer, const pattern& p)
 {
     const auto passes = static_cast<int>(state.range(0));
     const auto length = static_cast<std::int32_t>(state.range(1));
-    const values input = p.make(length + (timed_groups + 1) * passes);
+    // The same suffixes as run_groups's, so that the two tables match.
+    const values input = p.make(length + timed_groups * passes);
     values v;
     phase_times total;
     for (auto _ : state) {
@@ -319,6 +320,8 @@ void run_phases(benchmark::State& state, phase_timer timer, const pattern& p)
     state.counters["passes"] = total.passes * per_pass;
     state.counters["exact_groups"] =
         static_cast<double>(total.exact_groups) / static_cast<double>(state.iterations());
+    // Of how many, for the report's table.
+    state.counters["groups"] = timed_groups;
 }
 
 struct group_size {

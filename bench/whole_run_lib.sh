@@ -12,14 +12,28 @@ input_patterns=(random sorted reversed equal few extremes sawtooth organ desc_ru
 # rest in the array arguments:
 #   --medians FILE  also append every median to FILE, a line each:
 #                   TABLE PATTERN N CONTENDER MICROSECONDS
+#                   (TABLE+neighbourTHREADS with --neighbour)
+#   --neighbour THREADS
+#                   time everything beside a memory-heavy neighbour:
+#                   selsort_memory_load, copying on THREADS threads from
+#                   before the first timed run to after the last (see
+#                   start_neighbour for the cores it takes)
 # shellcheck disable=SC2034
 take_options() {
     medians_file=
+    neighbour_threads=
     while [ $# -gt 0 ]; do
         case $1 in
             --medians)
                 [ $# -ge 2 ] || { echo "--medians needs a file" >&2; return 1; }
                 medians_file=$(realpath "$2")
+                shift 2 ;;
+            --neighbour)
+                [[ ${2:-} =~ ^[1-9][0-9]{0,2}$ ]] || {
+                    echo "--neighbour needs a number of threads, 1 to 999" >&2
+                    return 1
+                }
+                neighbour_threads=$2
                 shift 2 ;;
             *) break ;;
         esac
@@ -27,9 +41,14 @@ take_options() {
     arguments=("$@")
 }
 
-# Appends TABLE PATTERN N CONTENDER MICROSECONDS to the --medians file, if any.
+# Appends TABLE PATTERN N CONTENDER MICROSECONDS to the --medians file, if
+# any; beside a neighbour, TABLE is marked with its threads, so that its
+# figures are never taken for a quiet machine's.
 record_median() {
-    [ -z "$medians_file" ] || echo "$*" >> "$medians_file"
+    local table=$1
+    shift
+    [ -z "$neighbour_threads" ] || table+=+neighbour$neighbour_threads
+    [ -z "$medians_file" ] || echo "$table $*" >> "$medians_file"
 }
 
 # Reads the scripts' arguments, [--medians FILE] [BUILD_DIR] [RUNS] [CASE...],
@@ -65,11 +84,107 @@ check_case() {
 }
 
 # Makes the work directory, removed on exit, and enters it, so that each
-# program finds input.txt where it looks.
+# program finds input.txt where it looks; starts the neighbour, if asked,
+# from $build, before anything is timed, and stops it on exit, however the
+# script ends.
 enter_work_dir() {
+    local neighbour_program=
+    if [ -n "$neighbour_threads" ]; then
+        neighbour_program=$build/bench/selsort_memory_load
+        [ -x "$neighbour_program" ] || { echo "$neighbour_program: not built" >&2; return 1; }
+        neighbour_program=$(realpath "$neighbour_program")
+    fi
     work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
+    trap 'stop_neighbour; rm -rf "$work"' EXIT
     cd "$work" || exit
+    [ -z "$neighbour_program" ] || start_neighbour "$neighbour_program"
+}
+
+# Each thread of the neighbour copies within a buffer of its own of this
+# many MiB, some times the largest last-level caches.
+neighbour_mib=256
+neighbour_pid=
+neighbour_where=
+
+# The cores this process may run on, one a line; none where Linux's
+# /proc does not say.
+allowed_cores() {
+    local list part parts
+    list=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status 2> /dev/null) ||
+        return 0
+    IFS=, read -ra parts <<< "$list"
+    for part in "${parts[@]}"; do
+        seq "${part%-*}" "${part#*-}"
+    done
+}
+
+# Starts PROGRAM, selsort_memory_load, on $neighbour_threads threads, and
+# waits until every thread copies. It takes the last $neighbour_threads of
+# the cores the script may run on, and the script, with every program it
+# times, keeps the others: pin the script with taskset -c to choose them
+# (taskset -c 2-5 bench/compare_sort.sh --neighbour 2 times on cores 2 and
+# 3, and the neighbour copies on 4 and 5). Where taskset or the list of
+# cores is missing, nothing is pinned.
+start_neighbour() {
+    local program=$1 cores=() timed_cores neighbour_cores pin=()
+    mapfile -t cores < <(allowed_cores)
+    neighbour_where="not pinned"
+    if [ ${#cores[@]} -gt 0 ] && command -v taskset > /dev/null; then
+        if [ ${#cores[@]} -le "$neighbour_threads" ]; then
+            echo "--neighbour $neighbour_threads: only ${#cores[@]} cores to run on, none left" \
+                "for the timed programs beside the neighbour; give more with taskset -c" >&2
+            return 1
+        fi
+        timed_cores=$(IFS=,; echo "${cores[*]:0:${#cores[@]}-neighbour_threads}")
+        neighbour_cores=$(IFS=,; echo "${cores[*]: -neighbour_threads}")
+        pin=(taskset -c "$neighbour_cores")
+        neighbour_where="on $(cores_named "$neighbour_cores") (the timed programs on"
+        neighbour_where+=" $(cores_named "$timed_cores"))"
+    fi
+    "${pin[@]}" "$program" "$neighbour_threads" "$neighbour_mib" 0 > "$work/neighbour.log" &
+    neighbour_pid=$!
+    # Its first line says that every thread has touched its buffer and copies.
+    until [ -s "$work/neighbour.log" ]; do
+        if ! kill -0 "$neighbour_pid" 2> /dev/null; then
+            neighbour_pid=
+            echo "selsort_memory_load did not start" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+    [ -z "${timed_cores:-}" ] || taskset -pc "$timed_cores" $$ > /dev/null
+}
+
+# Stops the neighbour, if one runs, and says on standard error where it ran
+# and how much it copied.
+stop_neighbour() {
+    [ -n "$neighbour_pid" ] || return 0
+    kill -TERM "$neighbour_pid" 2> /dev/null || true
+    wait "$neighbour_pid" 2> /dev/null || true
+    neighbour_pid=
+    echo "neighbour: selsort_memory_load, $(count_of "$neighbour_threads" thread) of" \
+        "$neighbour_mib MiB each, $neighbour_where:" \
+        "$(sed -n '2s/^selsort_memory_load: [0-9]* threads* //p' "$work/neighbour.log")" >&2
+}
+
+# "1 THING" or "N THINGs".
+count_of() {
+    if [ "$1" -eq 1 ]; then echo "1 $2"; else echo "$1 $2s"; fi
+}
+
+# "core 5" or "cores 0-3,6" for the list of cores 0,1,2,3,6, as taskset -c
+# takes them.
+cores_named() {
+    case $1 in
+        *,*) echo -n "cores " ;;
+        *) echo -n "core " ;;
+    esac
+    tr , '\n' <<< "$1" | awk '
+        function flush() { printf "%s%s", sep, first == last ? first : first "-" last; sep = "," }
+        NR == 1 { first = last = $1; next }
+        $1 == last + 1 { last = $1; next }
+        { flush(); first = last = $1 }
+        END { flush(); print "" }'
 }
 
 # Starts case PATTERN:N: sets pattern and n, writes the input into the work
