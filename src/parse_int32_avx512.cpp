@@ -60,10 +60,10 @@ struct window {
 inline __m512i group_magnitudes(const window& digits, __m512i ends, __m512i firsts,
                                 int group)
 {
-    const __m512i select = _mm512_add_epi8(load_constant(token_of_lane),
-                                           _mm512_set1_epi8(static_cast<char>(group)));
-    const __m512i end = _mm512_permutexvar_epi8(select, ends);
-    const __m512i first = _mm512_permutexvar_epi8(select, firsts);
+    const __m512i token = _mm512_add_epi8(load_constant(token_of_lane),
+                                          _mm512_set1_epi8(static_cast<char>(group)));
+    const __m512i end = _mm512_permutexvar_epi8(token, ends);
+    const __m512i first = _mm512_permutexvar_epi8(token, firsts);
     const __m512i at = _mm512_add_epi8(end, load_constant(before_end));
     const __mmask64 wanted = _mm512_cmpge_epu8_mask(at, first);
     // Right-aligned in each lane with zeros before, so fixed weights apply.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "debug_check.h"
 #include "pass_group/group.h"
@@ -186,8 +187,8 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
             kept += at_most(v, last_kept);
         }
         std::int32_t largest_kept = value[0];
-        for (int i = 1; i < kept; ++i)
-            largest_kept = std::max(largest_kept, value[i]);
+        for (int j = 1; j < kept; ++j)
+            largest_kept = std::max(largest_kept, value[j]);
         c.count = kept;
         c.bound = largest_kept + 1;  // every candidate is below the largest value
         return;
@@ -243,7 +244,8 @@ template <int capacity>
 inline void collect_block(candidate_list<capacity>& c, const std::int32_t* first,
                           const std::int32_t* p)
 {
-    static_assert(block_length <= 64, "a block's lanes fit one mask");
+    static_assert(block_length <= std::numeric_limits<std::uint64_t>::digits,
+                  "a block's lanes fit one mask");
     if (c.count > c.cut_above)
         cut_to_smallest(c);
     const vec bound = splat(c.bound);

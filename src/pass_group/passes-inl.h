@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <numeric>
 #include <utility>
 
 #include "debug_check.h"
@@ -87,12 +89,12 @@ inline int sort_placeable(const sort_frame<capacity>& f)
         ++o.top_tally[t][above_low(value[order[i]]) >> top_shift];
     for (int j = 0; j < candidates; ++j, t = (t + 1) % top_digit_tallies)
         ++o.top_tally[t][above_low(candidate_value[j]) >> top_shift];
-    for (std::uint32_t b = 0; b < top_buckets; ++b) {
-        std::uint32_t sum = 0;
-        for (const auto& tally : o.top_tally)
-            sum += tally[b];
-        top_count[b] = sum;
-    }
+    for (std::uint32_t b = 0; b < top_buckets; ++b)
+        top_count[b] =
+            std::accumulate(std::begin(o.top_tally), std::end(o.top_tally), 0U,
+                            [b](std::uint32_t sum, const std::uint32_t* tally) {
+                                return sum + tally[b];
+                            });
     std::uint32_t last_top = 0;
     for (std::uint32_t below = top_count[0]; below < std::uint32_t(f.passes);)
         below += top_count[++last_top];
