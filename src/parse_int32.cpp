@@ -3,8 +3,9 @@
 #include "parse_int32.h"
 
 #include <atomic>
+#include <cstring>
 
-char_classes classify_block_portable(const char* block)
+char_classes classify_block_words(const char* block)
 {
     char_classes c = {0, 0, 0};
     for (std::ptrdiff_t word = 0; word < 8; ++word) {
@@ -16,6 +17,58 @@ char_classes classify_block_portable(const char* block)
     }
     return c;
 }
+
+#if SELSORT_HAVE_VECTORS
+
+namespace {
+
+// Sixteen bytes, what SSE2 and NEON compare in one instruction each; the
+// byte-wise tests of the words take several times as many operations.
+using byte_vec = std::uint8_t __attribute__((vector_size(16)));
+using byte_mask = std::int8_t __attribute__((vector_size(16)));
+
+// Bit i set when byte i of `mask` (all ones or all zeros per byte) is set.
+inline std::uint64_t byte_bits(byte_mask mask)
+{
+#if defined(__SSE2__)
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(__m128i(mask)));
+#else
+    std::uint64_t words[2];
+    std::memcpy(words, &mask, sizeof words);
+    const std::uint64_t low = mark_bits(words[0] & every_byte(0x80));
+    const std::uint64_t high = mark_bits(words[1] & every_byte(0x80));
+    return low | high << 8;
+#endif
+}
+
+}  // namespace
+
+char_classes classify_block_portable(const char* block)
+{
+    char_classes c = {0, 0, 0};
+    for (int part = 0; part < 4; ++part) {
+        byte_vec v;
+        std::memcpy(&v, block + 16 * part, sizeof v);
+        // Unsigned, so that one comparison bounds a range from both ends.
+        const byte_mask space = (v == ' ') | (byte_vec(v - '\t') <= '\r' - '\t');
+        const byte_mask digit = byte_vec(v - '0') <= 9;
+        const byte_mask sign = (v == '+') | (v == '-');
+        const int shift = 16 * part;
+        c.space |= byte_bits(space) << shift;
+        c.digit |= byte_bits(digit) << shift;
+        c.sign |= byte_bits(sign) << shift;
+    }
+    return c;
+}
+
+#else
+
+char_classes classify_block_portable(const char* block)
+{
+    return classify_block_words(block);
+}
+
+#endif
 
 std::size_t parse_run_portable(const char*& p, const char* end, std::int32_t* out,
                                std::size_t room)

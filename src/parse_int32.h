@@ -279,7 +279,11 @@ constexpr std::size_t parse_out_slack = 8;
 using parse_run = std::size_t (*)(const char*& p, const char* end, std::int32_t* out,
                                   std::size_t room);
 
-// Eight characters at a time in 64-bit words.
+// Eight characters at a time in 64-bit words: what compilers without
+// vector types run.
+char_classes classify_block_words(const char* block);
+// Sixteen characters at a time where the compiler has vector types, else
+// the same as classify_block_words.
 char_classes classify_block_portable(const char* block);
 std::size_t parse_run_portable(const char*& p, const char* end, std::int32_t* out,
                                std::size_t room);

@@ -2,6 +2,7 @@
 // Tests of read_elements and write_listing against formatted stream I/O, for
 // every run parser and every formatter that the CPU can run.
 
+#include "parse_int32.h"
 #include "read_elements.h"
 #include "reference_read.h"
 #include "runnable.h"
@@ -288,6 +289,32 @@ void expect_as_reference(const std::string& content,
             if (expected_ok) {
                 EXPECT_EQ(r.elements, expected) << parser.name << ": " << content;
                 EXPECT_EQ(buf.rest(), expected_rest) << parser.name << ": " << content;
+            }
+        }
+    }
+}
+
+// The word-wise classes, which compilers without vector types run, and the
+// vector ones every other build runs: every byte value at every place of a
+// block, each class bit against the character's own test.
+TEST(ReadElements, BlockClassesOfEveryByteAtEveryPlace)
+{
+    for (int first = 0; first < 256; ++first) {
+        char block[parse_block];
+        for (int i = 0; i < parse_block; ++i)
+            block[i] = static_cast<char>((first + 37 * i) & 0xFF);
+        const char_classes words = classify_block_words(block);
+        const char_classes vectors = classify_block_portable(block);
+        for (int i = 0; i < parse_block; ++i) {
+            const int c = static_cast<unsigned char>(block[i]);
+            const bool classes[] = {is_space_char(c), is_digit_char(c),
+                                    c == '+' || c == '-'};
+            for (const char_classes& got : {words, vectors}) {
+                const std::uint64_t bits[] = {got.space, got.digit, got.sign};
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ((bits[k] >> i) & 1, std::uint64_t{classes[k]})
+                        << "class " << k << " of byte " << c << " at " << i
+                        << (&got == &words ? ", words" : ", vectors");
             }
         }
     }
