@@ -6,7 +6,27 @@
 
 char* format_run_portable(const std::int32_t* first, std::size_t count, char* out)
 {
-    for (std::size_t i = 0; i < count; ++i)
+    std::size_t i = 0;
+    for (; count - i >= 4; i += 4) {
+        // Four values of one digit each, as lists of small numbers hold:
+        // each digit and its space in a 16-bit lane of one word. Negative
+        // values are huge as unsigned.
+        std::uint64_t digits = 0;
+        std::uint32_t largest = 0;
+        for (int j = 0; j < 4; ++j) {
+            const auto u = static_cast<std::uint32_t>(first[i + j]);
+            largest = std::max(largest, u);
+            digits |= std::uint64_t{u} << (16 * j);
+        }
+        if (largest < 10) {
+            store_bytes<8>(out, digits + 0x2030203020302030);
+            out += 8;
+            continue;
+        }
+        for (int j = 0; j < 4; ++j)
+            out = format_one(first[i + j], out);
+    }
+    for (; i < count; ++i)
         out = format_one(first[i], out);
     return out;
 }
