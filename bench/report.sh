@@ -57,6 +57,13 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j "$(nproc)"
 bench_program=$build/bench/selection_sort_bench
+# Half an hour of measuring should not end with a section left out: the
+# stack is measured by a program built with the tests.
+if [ -z "$quick" ] && [ ! -x "$build/tests/selsort_stack_use" ]; then
+    echo "$build has no tests/selsort_stack_use, which the stack section runs;" \
+        "configure it with -DSELSORT_TESTS=ON, or give --quick" >&2
+    exit 1
+fi
 
 # The sizes and run counts of each section; --quick keeps every section but
 # makes it tiny.
