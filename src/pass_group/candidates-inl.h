@@ -113,32 +113,12 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
             break;
         }
         const value_buckets b(low, high);
-        constexpr int tallies = 4;
-        std::uint32_t tally[tallies][(1U << bucket_bits) + 1];
-        for (auto& t : tally)
-            std::fill(t, t + b.buckets + 1, 0U);
-        // Without a branch: in a list of clusters, whether a value lies in
-        // the window is a coin toss. Those outside count in a bucket of
-        // their own.
-        const std::uint32_t window =
-            static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
-        const auto bucket = [&b, low, window](std::int32_t v) {
-            const std::uint32_t above =
-                static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low);
-            const std::uint32_t inside = 0U - static_cast<std::uint32_t>(above <= window);
-            return ((above >> b.shift) & inside) | (b.buckets & ~inside);
-        };
-        int i = 0;
-        for (; count - i >= tallies; i += tallies)
-            for (int t = 0; t < tallies; ++t)
-                ++tally[t][bucket(value[i + t])];
-        for (; i < count; ++i)
-            ++tally[0][bucket(value[i])];
+        window_tally tally;
+        count_by_bucket(tally, b, value, count);
         std::uint32_t at = 0;
         int here = 0;
         for (;; ++at) {
-            here = static_cast<int>(tally[0][at] + tally[1][at] + tally[2][at] +
-                                    tally[3][at]);
+            here = counted_in(tally, at);
             if (below + here >= wanted)
                 break;
             below += here;
@@ -158,7 +138,7 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
             static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
         low = to;
         high = from;
-        for (i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::int32_t v = value[i];
             const auto inside = static_cast<std::int32_t>(
                 static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(from) <=

@@ -46,6 +46,42 @@ struct value_buckets {
     }
 };
 
+// A count of values by bucket of a window of values, in four rows that take
+// turns, so that equal values in a row do not each wait on the increment
+// before; one bucket more holds the values outside the window.
+constexpr int window_tallies = 4;
+using window_tally = std::uint32_t[window_tallies][(1U << bucket_bits) + 1];
+
+// Counts values[0, count) in `tally` by their bucket of `b`, and those
+// outside [b.low, b.high] in bucket b.buckets. Without a branch: in a list
+// of clusters, whether a value lies in the window is a coin toss.
+inline void count_by_bucket(window_tally& tally, const value_buckets& b,
+                            const std::int32_t* values, int count)
+{
+    for (auto& t : tally)
+        std::fill(t, t + b.buckets + 1, 0U);
+    const std::uint32_t window =
+        static_cast<std::uint32_t>(b.high) - static_cast<std::uint32_t>(b.low);
+    const auto bucket = [&b, window](std::int32_t v) {
+        const std::uint32_t above =
+            static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(b.low);
+        const std::uint32_t inside = 0U - static_cast<std::uint32_t>(above <= window);
+        return ((above >> b.shift) & inside) | (b.buckets & ~inside);
+    };
+    int i = 0;
+    for (; count - i >= window_tallies; i += window_tallies)
+        for (int t = 0; t < window_tallies; ++t)
+            ++tally[t][bucket(values[i + t])];
+    for (; i < count; ++i)
+        ++tally[0][bucket(values[i])];
+}
+
+// The values count_by_bucket counted in bucket `at`.
+inline int counted_in(const window_tally& tally, std::uint32_t at)
+{
+    return static_cast<int>(tally[0][at] + tally[1][at] + tally[2][at] + tally[3][at]);
+}
+
 // The k-th smallest (k from 1) of values[0, count), and how many are
 // smaller; the values are reordered. Each round counts the values by bucket
 // over their range and keeps those of the bucket that holds the k-th, a
@@ -134,7 +170,6 @@ struct kth_window {
 __attribute__((noinline)) inline kth_window count_to_window(const std::int32_t* values,
                                                             int count, int k)
 {
-    constexpr int tallies = 4;
     std::int32_t low = values[0];
     std::int32_t high = values[0];
     for (int i = 1; i < count; ++i) {
@@ -146,30 +181,12 @@ __attribute__((noinline)) inline kth_window count_to_window(const std::int32_t* 
         if (low == high)
             return {true, low, low, below, k, 0};
         const value_buckets b(low, high);
-        std::uint32_t tally[tallies][(1U << bucket_bits) + 1];
-        for (auto& t : tally)
-            std::fill(t, t + b.buckets + 1, 0U);
-        // Without a branch: in a list of clusters, whether a value lies in
-        // the window is a coin toss.
-        const std::uint32_t window =
-            static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
-        const auto bucket = [&b, low, window](std::int32_t v) {
-            const std::uint32_t above =
-                static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low);
-            const std::uint32_t inside = 0U - static_cast<std::uint32_t>(above <= window);
-            return ((above >> b.shift) & inside) | (b.buckets & ~inside);
-        };
-        int i = 0;
-        for (; count - i >= tallies; i += tallies)
-            for (int t = 0; t < tallies; ++t)
-                ++tally[t][bucket(values[i + t])];
-        for (; i < count; ++i)
-            ++tally[0][bucket(values[i])];
+        window_tally tally;
+        count_by_bucket(tally, b, values, count);
         std::uint32_t at = 0;
         int here = 0;
         for (;; ++at) {
-            here = static_cast<int>(tally[0][at] + tally[1][at] + tally[2][at] +
-                                    tally[3][at]);
+            here = counted_in(tally, at);
             if (here >= k)
                 break;
             below += here;
@@ -185,7 +202,7 @@ __attribute__((noinline)) inline kth_window count_to_window(const std::int32_t* 
             static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
         low = to;
         high = from;
-        for (i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::int32_t v = values[i];
             const auto inside = static_cast<std::int32_t>(
                 static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(from) <=
