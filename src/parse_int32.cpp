@@ -46,14 +46,14 @@ inline std::uint64_t byte_bits(byte_mask mask)
 char_classes classify_block_portable(const char* block)
 {
     char_classes c = {0, 0, 0};
-    for (int part = 0; part < 4; ++part) {
+    for (std::ptrdiff_t part = 0; part < 4; ++part) {
         byte_vec v;
         std::memcpy(&v, block + 16 * part, sizeof v);
         // Unsigned, so that one comparison bounds a range from both ends.
         const byte_mask space = (v == ' ') | (byte_vec(v - '\t') <= '\r' - '\t');
         const byte_mask digit = byte_vec(v - '0') <= 9;
         const byte_mask sign = (v == '+') | (v == '-');
-        const int shift = 16 * part;
+        const auto shift = static_cast<int>(16 * part);
         c.space |= byte_bits(space) << shift;
         c.digit |= byte_bits(digit) << shift;
         c.sign |= byte_bits(sign) << shift;
