@@ -38,20 +38,30 @@ inline int decimal_length(std::uint32_t magnitude)
            (magnitude >= 1000000000U);
 }
 
+// The characters of every number below 100, two each, the first in the
+// lower byte.
+struct digit_pair_table {
+    std::uint16_t pair[100];
+    constexpr digit_pair_table() : pair()
+    {
+        for (int i = 0; i < 100; ++i)
+            pair[i] = static_cast<std::uint16_t>(('0' + i / 10) | ('0' + i % 10) << 8);
+    }
+};
+inline constexpr digit_pair_table digit_pairs{};
+
 // The eight decimal digits of `below_1e8`, leading zeros included, as
-// characters, the first in the lowest byte. The halves of four digits, then
-// their pairs, then the pairs' digits are split in one multiplication each
-// for all lanes of the word: each quotient is exact for its lane's range
-// (x * 10486 >> 20 is x / 100 below 10,000, y * 103 >> 10 is y / 10 below
-// 100), and no product reaches the next lane.
+// characters, the first in the lowest byte: four pairs, each looked up on
+// its own, so that their divisions, which compilers make multiplications,
+// run side by side rather than one after another.
 inline std::uint64_t eight_digits_text(std::uint32_t below_1e8)
 {
-    const std::uint64_t fours = below_1e8 / 10000 | std::uint64_t{below_1e8 % 10000}
-                                                        << 32;
-    const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007F;
-    const std::uint64_t pairs = hundreds | (fours - 100 * hundreds) << 16;
-    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
-    return (tens | (pairs - 10 * tens) << 8) + 0x3030303030303030;
+    const std::uint32_t high = below_1e8 / 10000;
+    const std::uint32_t low = below_1e8 % 10000;
+    return std::uint64_t{digit_pairs.pair[high / 100]} |
+           std::uint64_t{digit_pairs.pair[high % 100]} << 16 |
+           std::uint64_t{digit_pairs.pair[low / 100]} << 32 |
+           std::uint64_t{digit_pairs.pair[low % 100]} << 48;
 }
 
 // Stores `word`'s bytes at `at`, the lowest first. Not memcpy: a fortified
@@ -82,8 +92,7 @@ inline char* format_one(std::int32_t value, char* out)
     *out = '-';
     out += static_cast<int>(negative);
     const std::uint64_t leading_text =
-        std::uint64_t{0x3030U | leading / 10 | (leading % 10) << 8} >>
-        (8 * leading_zeros);
+        std::uint64_t{digit_pairs.pair[leading]} >> (8 * leading_zeros);
     store_bytes<2>(out, leading_text);
     store_bytes<8>(out + (2 - leading_zeros), eight_digits_text(magnitude % 100000000) >>
                                                   (8 * (zeros - leading_zeros)));
