@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 
 #include "debug_check.h"
 #include "pass_group/group.h"
@@ -134,18 +135,7 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
             ties = wanted - below;
             break;
         }
-        const std::uint32_t width =
-            static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
-        low = to;
-        high = from;
-        for (int i = 0; i < count; ++i) {
-            const std::int32_t v = value[i];
-            const auto inside = static_cast<std::int32_t>(
-                static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(from) <=
-                width);
-            low = std::min(low, select(inside, v, to));
-            high = std::max(high, select(inside, v, from));
-        }
+        std::tie(low, high) = range_inside(value, count, from, to);
     }
     // Without a branch, as in the count: which stay is a coin toss. A
     // vector at a time, loaded before any of it is stored: stores to where

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 #include <utility>
 
 #include "debug_check.h"
@@ -74,6 +75,26 @@ inline void count_by_bucket(window_tally& tally, const value_buckets& b,
             ++tally[t][bucket(values[i + t])];
     for (; i < count; ++i)
         ++tally[0][bucket(values[i])];
+}
+
+// The least and the greatest of the values[0, count) that lie in [from, to]
+// (at least one must), found without a branch, as in the count: whether a
+// value lies inside is a coin toss.
+inline std::pair<std::int32_t, std::int32_t>
+range_inside(const std::int32_t* values, int count, std::int32_t from, std::int32_t to)
+{
+    const std::uint32_t width =
+        static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
+    std::int32_t low = to;
+    std::int32_t high = from;
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t v = values[i];
+        const auto inside = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(from) <= width);
+        low = std::min(low, select(inside, v, to));
+        high = std::max(high, select(inside, v, from));
+    }
+    return {low, high};
 }
 
 // The values count_by_bucket counted in bucket `at`.
@@ -198,18 +219,7 @@ __attribute__((noinline)) inline kth_window count_to_window(const std::int32_t* 
             return {true, from, from, below, k, here};
         if (here <= copied_not_counted)
             return {false, from, to, below, k, here};
-        const std::uint32_t width =
-            static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
-        low = to;
-        high = from;
-        for (int i = 0; i < count; ++i) {
-            const std::int32_t v = values[i];
-            const auto inside = static_cast<std::int32_t>(
-                static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(from) <=
-                width);
-            low = std::min(low, select(inside, v, to));
-            high = std::max(high, select(inside, v, from));
-        }
+        std::tie(low, high) = range_inside(values, count, from, to);
     }
 }
 
