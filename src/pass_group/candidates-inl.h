@@ -179,11 +179,6 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
 
 // Past the budget the bound fell too slowly (a guess far too high, on
 // values that fall along the region), and the superblocks serve instead.
-// Up to this many hits in a block are written one by one, the same way
-// whatever their number, so that the branch between that and packing is
-// well predicted wherever most blocks below the bound hold a few.
-constexpr int few_hits = 4;
-
 template <int capacity> inline void count_taken(candidate_list<capacity>& c, int taken)
 {
     c.count += taken;
@@ -206,46 +201,49 @@ inline void collect_one(candidate_list<capacity>& c, const std::int32_t* first,
     count_taken(c, 1);
 }
 
+// Writes the elements of the block at `p` that `hits` sets, and their
+// positions, `offset` being the block's, from `values` and `positions` on,
+// and returns how many. Up to `few` are written one by one without a
+// branch, elements past them when there are fewer, and more are packed
+// vector by vector: the branch between the two is well predicted where most
+// blocks hold no more than `few`. Either list may be written up to a
+// block's length on.
+template <int few>
+inline int take_hits(std::int32_t* values, std::int32_t* positions, const std::int32_t* p,
+                     std::int32_t offset, std::uint64_t hits)
+{
+    static_assert(block_length <= std::numeric_limits<std::uint64_t>::digits,
+                  "a block's lanes fit one mask");
+    const int taken = __builtin_popcountll(hits);
+    if (taken <= few) {
+        constexpr std::uint64_t last_lane = std::uint64_t{1} << (block_length - 1);
+        for (int h = 0; h < few; ++h, hits &= hits - 1) {
+            const auto i = static_cast<std::size_t>(__builtin_ctzll(hits | last_lane));
+            values[h] = p[i];
+            positions[h] = offset + static_cast<std::int32_t>(i);
+        }
+        return taken;
+    }
+    const vec at = splat(offset);
+    constexpr std::uint64_t lane_mask = (std::uint64_t{1} << lanes) - 1;
+    int packed = 0;
+    for (std::ptrdiff_t v = 0; v < block_vectors; ++v)
+        packed += pack_lanes(values + packed, positions + packed, load(p + v * lanes),
+                             at + load(offsets_in_block.of + v * lanes),
+                             static_cast<unsigned>(hits >> (v * lanes) & lane_mask));
+    return taken;
+}
+
 // Takes the elements of the block at `p` below the bound (4), all at once.
-// Up to few_hits, as in most blocks of a long suffix, are written without a
-// branch, elements past them when there are fewer; more are packed vector
-// by vector.
 template <int capacity>
 inline void collect_block(candidate_list<capacity>& c, const std::int32_t* first,
                           const std::int32_t* p)
 {
-    static_assert(block_length <= std::numeric_limits<std::uint64_t>::digits,
-                  "a block's lanes fit one mask");
     if (c.count > c.cut_above)
         cut_to_smallest(c);
-    const vec bound = splat(c.bound);
-    unsigned masks[block_vectors];
-    std::uint64_t hits = 0;
-    for (std::ptrdiff_t v = 0; v < block_vectors; ++v) {
-        masks[v] = lane_bits(load(p + v * lanes) < bound);
-        hits |= std::uint64_t{masks[v]} << (v * lanes);
-    }
-    std::int32_t* const values = c.value + c.count;
-    std::int32_t* const positions = c.position + c.count;
-    const auto offset = static_cast<std::int32_t>(p - first);
-    const int taken = __builtin_popcountll(hits);
-    if (taken <= few_hits) {
-        constexpr std::uint64_t last_lane = std::uint64_t{1} << (block_length - 1);
-        for (int h = 0; h < few_hits; ++h, hits &= hits - 1) {
-            const int i = __builtin_ctzll(hits | last_lane);
-            values[h] = p[i];
-            positions[h] = offset + i;
-        }
-    } else {
-        vec at = splat(offset);
-        for (std::ptrdiff_t l = 0; l < lanes; ++l)
-            at[l] += static_cast<std::int32_t>(l);
-        int packed = 0;
-        for (std::ptrdiff_t v = 0; v < block_vectors;
-             ++v, at += static_cast<std::int32_t>(lanes))
-            packed += pack_lanes(values + packed, positions + packed, load(p + v * lanes),
-                                 at, masks[v]);
-    }
+    const int taken = take_hits<few_hits>(c.value + c.count, c.position + c.count, p,
+                                          static_cast<std::int32_t>(p - first),
+                                          block_hits(p, splat(c.bound)));
     count_taken(c, taken);
 }
 

@@ -46,16 +46,18 @@ inline std::ptrdiff_t count_below(const std::int32_t* first, const std::int32_t*
 // The one read of F = [far, last), with the bound `guessed_bound` (the
 // largest value, or more, when there is no guess). Returns whether the
 // candidates are complete: every far element that a pass of the group can
-// select, less any that hold the largest value (3). The blocks are read a
-// chunk at a time: first each block's minimum, noting without a branch
-// those below the bound, then the noted ones, still in the L1 cache,
-// element by element. A block below the bound is thus no mispredicted
-// branch, whatever share of them are.
-template <int capacity>
-inline bool collect_in_one_read(candidate_list<capacity>& candidates,
-                                superblock_minima<capacity>& m, const std::int32_t* first,
-                                const std::int32_t* far, const std::int32_t* last,
-                                std::int64_t guessed_bound)
+// select, less any that hold the largest value (3). Each block is read
+// once, into its minimum and the mask of its elements below the bound, and
+// its hits are written at once without a branch on whether there are any:
+// the same work for every block, which a long suffix hides behind the
+// reads from memory, and no branch for the many blocks of a long suffix
+// with one or two hits among none. Up to `few` hits of a block are
+// written one by one.
+template <int few, int capacity>
+__attribute__((noinline)) bool
+read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity>& m,
+                const std::int32_t* first, const std::int32_t* far,
+                const std::int32_t* last, std::int64_t guessed_bound)
 {
     const std::ptrdiff_t blocks = (last - far) / block_length;
     const std::ptrdiff_t per_superblock = blocks / m.max_superblocks + 1;
@@ -65,32 +67,50 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
     start_collection(candidates,
                      guessed ? static_cast<std::int32_t>(guessed_bound) : largest_value);
 
+    // The list's moving fields are kept in registers here: the stores into
+    // the list could alias them in memory. What was taken is the list and
+    // what cuts removed from it; one limit on the list's length stands for
+    // both the cut and the budget.
+    std::int32_t* const values = candidates.value;
+    std::int32_t* const positions = candidates.position;
+    int count = 0;
+    int removed = 0;
+    int limit = std::min(candidates.cut_above, candidates.budget);
+    vec bound = splat(candidates.bound);
+
     vec superblock = splat(largest_value);
     std::ptrdiff_t left = per_superblock;
     std::ptrdiff_t superblocks = 0;  // m.count, kept out of memory
     const std::int32_t* p = far;
-    std::uint16_t noted[read_chunk_blocks];
-    while (last - p >= block_length) {
-        const std::ptrdiff_t chunk =
-            std::min<std::ptrdiff_t>(read_chunk_blocks, (last - p) / block_length);
-        const vec bound = splat(candidates.bound);
-        int noted_count = 0;
-        for (std::ptrdiff_t b = 0; b < chunk; ++b) {
-            const vec minimum = block_minimum(p + b * block_length);
-            superblock = lane_min(superblock, minimum);
-            noted[noted_count] = static_cast<std::uint16_t>(b);
-            noted_count += any_lane(minimum < bound) ? 1 : 0;
-            if (--left == 0) {
-                m.minimum[superblocks++] = horizontal_min(superblock);
-                superblock = splat(largest_value);
-                left = per_superblock;
+    for (; last - p >= block_length; p += block_length) {
+        if (count > limit) {
+            if (count + removed > candidates.budget) {
+                // Over the budget the candidates serve no more: the rest of
+                // the read only keeps the superblocks' minima.
+                candidates.bound = smallest_value;
+                bound = splat(smallest_value);
+                limit = std::numeric_limits<int>::max();
+            } else {
+                candidates.count = count;
+                cut_to_smallest(candidates);
+                removed += count - candidates.count;
+                count = candidates.count;
+                bound = splat(candidates.bound);
+                limit = std::min(candidates.cut_above, candidates.budget - removed);
             }
         }
-        // A cut on the way lowers the bound, which the later ones must meet.
-        for (int i = 0; i < noted_count; ++i)
-            collect_block(candidates, first, p + noted[i] * block_length);
-        p += chunk * block_length;
+        superblock = lane_min(superblock, block_minimum(p));
+        count +=
+            take_hits<few>(values + count, positions + count, p,
+                           static_cast<std::int32_t>(p - first), block_hits(p, bound));
+        if (--left == 0) {
+            m.minimum[superblocks++] = horizontal_min(superblock);
+            superblock = splat(largest_value);
+            left = per_superblock;
+        }
     }
+    candidates.count = count;
+    candidates.found = count + removed;
     std::int32_t rest = horizontal_min(superblock);
     const bool tail = p != last;
     for (; p != last; ++p) {
@@ -109,6 +129,21 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
            candidates.found +
                    count_below(first, far, static_cast<std::int32_t>(guessed_bound)) >=
                candidates.wanted;  // (4)
+}
+
+// read_far_region, writing one by one as many hits of a block as most
+// blocks below the bound may be expected to hold: the group's k candidates
+// or a few more are spread over the blocks of F.
+template <int capacity>
+inline bool collect_in_one_read(candidate_list<capacity>& candidates,
+                                superblock_minima<capacity>& m, const std::int32_t* first,
+                                const std::int32_t* far, const std::int32_t* last,
+                                std::int64_t guessed_bound)
+{
+    if (last - far >= block_length * candidates.wanted)
+        return read_far_region<few_hits_sparse>(candidates, m, first, far, last,
+                                                guessed_bound);
+    return read_far_region<few_hits>(candidates, m, first, far, last, guessed_bound);
 }
 
 // The next group most likely needs about the next k values in order, which

@@ -16,10 +16,12 @@ constexpr int cut_room_blocks = 4;
 // serve instead.
 constexpr int read_budget_per_pass = 12;
 
-// The read takes the minima of this many blocks, noting without a branch
-// those below the bound, before it looks inside the noted ones, which are
-// then still in the L1 cache.
-constexpr int read_chunk_blocks = 32;
+// Up to this many hits in a block are written one by one, the same way
+// whatever their number, and more are packed. Where the blocks hold less
+// than one candidate on average, most that hold any hold one, and fewer
+// than few_hits are written.
+constexpr int few_hits = 4;
+constexpr int few_hits_sparse = 2;
 
 // The guess leaves this many standard deviations of the spread of k random
 // values (its reach over the square root of k) above the reach it expects

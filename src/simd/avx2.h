@@ -94,6 +94,37 @@ inline bool any_lane(vec mask)
     return _mm256_testz_si256(m, m) == 0;
 }
 
+inline unsigned lanes_below(vec v, vec bound)
+{
+    return lane_bits(v < bound);
+}
+
+// Bit i set for each element i of the block at `p` below `bound`. Four
+// vectors' comparisons are packed to bytes and put back in element order
+// (the packs work within each 16-byte half) for one byte mask: fewer steps
+// than a mask from each.
+inline std::uint64_t block_hits(const std::int32_t* p, vec bound)
+{
+    static_assert(block_vectors == 8, "the packs below are for two fours of vectors");
+    const auto b = __m256i(bound);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    std::uint64_t hits = 0;
+    for (std::ptrdiff_t half = 0; half < 2; ++half) {
+        const std::int32_t* const q = p + half * 4 * lanes;
+        const __m256i words =
+            _mm256_packs_epi32(_mm256_cmpgt_epi32(b, __m256i(load(q))),
+                               _mm256_cmpgt_epi32(b, __m256i(load(q + lanes))));
+        const __m256i more =
+            _mm256_packs_epi32(_mm256_cmpgt_epi32(b, __m256i(load(q + 2 * lanes))),
+                               _mm256_cmpgt_epi32(b, __m256i(load(q + 3 * lanes))));
+        const __m256i bytes =
+            _mm256_permutevar8x32_epi32(_mm256_packs_epi16(words, more), order);
+        hits |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes))}
+                << (half * 32);
+    }
+    return hits;
+}
+
 // For each mask of the eight lanes, the lanes it sets, lowest first, three
 // bits each: the permutation that packs them to the front of a vector.
 struct lane_packing {

@@ -106,16 +106,14 @@ inline vec lane_min(vec a, vec b)
     return a < b ? a : b;
 }
 
-// The minimum of each lane over the block at `p`, by a tree.
+// The minimum of each lane over the block at `p`, by a tree. Written out,
+// not as a loop over an array of vectors: GCC counts such an array as the
+// caller's stack when it weighs inlining this.
 inline vec block_minimum(const std::int32_t* p)
 {
-    vec m[block_vectors];
-    for (std::ptrdiff_t v = 0; v < block_vectors; ++v)
-        m[v] = load(p + v * lanes);
-    for (std::ptrdiff_t width = block_vectors / 2; width > 0; width /= 2)
-        for (std::ptrdiff_t v = 0; v < width; ++v)
-            m[v] = lane_min(m[v], m[v + width]);
-    return m[0];
+    static_assert(block_vectors == 4, "the tree below is for four vectors");
+    return lane_min(lane_min(load(p), load(p + lanes)),
+                    lane_min(load(p + 2 * lanes), load(p + 3 * lanes)));
 }
 
 inline std::int32_t horizontal_min(vec v)
@@ -140,6 +138,28 @@ inline unsigned lane_bits(vec mask)
 inline bool any_lane(vec mask)
 {
     return lane_bits(mask) != 0;
+}
+
+// lane_bits(v < bound), compared straight into a mask register: GCC makes
+// a vector of the comparison first, and tests it back into one.
+inline unsigned lanes_below(vec v, vec bound)
+{
+    return _mm512_cmplt_epi32_mask(__m512i(v), __m512i(bound));
+}
+
+// Bit i set for each element i of the block at `p` below `bound`: the four
+// masks joined in mask registers.
+inline std::uint64_t block_hits(const std::int32_t* p, vec bound)
+{
+    static_assert(block_vectors == 4, "the joins below are for four vectors");
+    const auto b = __m512i(bound);
+    const __mmask32 low =
+        _mm512_kunpackw(_mm512_cmplt_epi32_mask(__m512i(load(p + lanes)), b),
+                        _mm512_cmplt_epi32_mask(__m512i(load(p)), b));
+    const __mmask32 high =
+        _mm512_kunpackw(_mm512_cmplt_epi32_mask(__m512i(load(p + 3 * lanes)), b),
+                        _mm512_cmplt_epi32_mask(__m512i(load(p + 2 * lanes)), b));
+    return _cvtmask64_u64(_mm512_kunpackd(high, low));
 }
 
 // Writes the lanes of `v` that `mask` (bit l for lane l) sets, and the same

@@ -82,6 +82,38 @@ inline bool any_lane(vec mask)
     return (words[0] | words[1]) != 0;
 }
 
+inline unsigned lanes_below(vec v, vec bound)
+{
+    return lane_bits(v < bound);
+}
+
+// Bit i set for each element i of the block at `p` below `bound`. With
+// SSE2, four vectors' comparisons are packed to bytes for one byte mask:
+// fewer steps than a mask from each.
+inline std::uint64_t block_hits(const std::int32_t* p, vec bound)
+{
+    std::uint64_t hits = 0;
+#if defined(__SSE2__)
+    const auto b = __m128i(bound);
+    for (std::ptrdiff_t quarter = 0; quarter < 4; ++quarter) {
+        const std::int32_t* const q = p + quarter * 4 * lanes;
+        const __m128i words =
+            _mm_packs_epi32(_mm_cmplt_epi32(__m128i(load(q)), b),
+                            _mm_cmplt_epi32(__m128i(load(q + lanes)), b));
+        const __m128i more =
+            _mm_packs_epi32(_mm_cmplt_epi32(__m128i(load(q + 2 * lanes)), b),
+                            _mm_cmplt_epi32(__m128i(load(q + 3 * lanes)), b));
+        hits |= std::uint64_t{static_cast<std::uint16_t>(
+                    _mm_movemask_epi8(_mm_packs_epi16(words, more)))}
+                << (quarter * 16);
+    }
+#else
+    for (std::ptrdiff_t v = 0; v < block_vectors; ++v)
+        hits |= std::uint64_t{lanes_below(load(p + v * lanes), bound)} << (v * lanes);
+#endif
+    return hits;
+}
+
 // Writes the lanes of `v` that `mask` (bit l for lane l) sets, and the same
 // lanes of `at`, to the front of `values` and `positions`, in lane order,
 // and returns how many.

@@ -20,6 +20,18 @@
 // lines.
 constexpr std::ptrdiff_t block_length = 64;
 
+// 0, 1, 2 and on, a block's length: each element's offset in its block,
+// to load a vector's worth at a time.
+struct block_offsets {
+    std::int32_t of[block_length];
+    constexpr block_offsets() : of()
+    {
+        for (std::ptrdiff_t i = 0; i < block_length; ++i)
+            of[i] = static_cast<std::int32_t>(i);
+    }
+};
+alignas(64) inline constexpr block_offsets offsets_in_block{};
+
 constexpr std::int32_t largest_value = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t smallest_value = std::numeric_limits<std::int32_t>::min();
 
