@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "debug_check.h"
 #include "pass_group/candidates-inl.h"
@@ -82,7 +83,10 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     std::ptrdiff_t left = per_superblock;
     std::ptrdiff_t superblocks = 0;  // m.count, kept out of memory
     const std::int32_t* p = far;
-    for (; last - p >= block_length; p += block_length) {
+    // One block: its minimum, and its hits, taken `at_once` or after a
+    // branch on whether it has any, and counted in blocks_hit if any.
+    int blocks_hit = 0;
+    const auto read_block = [&](auto at_once) {
         if (count > limit) {
             if (count + removed > candidates.budget) {
                 // Over the budget the candidates serve no more: the rest of
@@ -99,15 +103,39 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
                 limit = std::min(candidates.cut_above, candidates.budget - removed);
             }
         }
-        superblock = lane_min(superblock, block_minimum(p));
-        count +=
-            take_hits<few>(values + count, positions + count, p,
-                           static_cast<std::int32_t>(p - first), block_hits(p, bound));
+        const vec minimum = block_minimum(p);
+        superblock = lane_min(superblock, minimum);
+        if (decltype(at_once)::value || lanes_below(minimum, bound) != 0) {
+            const std::uint64_t hits = block_hits(p, bound);
+            count += take_hits<few>(values + count, positions + count, p,
+                                    static_cast<std::int32_t>(p - first), hits);
+            blocks_hit += hits != 0 ? 1 : 0;
+        }
         if (--left == 0) {
             m.minimum[superblocks++] = horizontal_min(superblock);
             superblock = splat(largest_value);
             left = per_superblock;
         }
+        p += block_length;
+    };
+    // Where few blocks have hits, as on most of the region when the values
+    // below the bound stand together or are rare, the branch is well
+    // predicted and saves the work of taking none. Which way a stretch is
+    // read follows how many of the stretch before had any: a wrong choice
+    // costs one stretch.
+    bool few_taken = false;
+    while (last - p >= block_length) {
+        const std::int32_t* const stretch_end =
+            p + std::min<std::ptrdiff_t>(read_stretch_blocks, (last - p) / block_length) *
+                    block_length;
+        blocks_hit = 0;
+        if (few_taken)
+            while (p != stretch_end)
+                read_block(std::false_type{});
+        else
+            while (p != stretch_end)
+                read_block(std::true_type{});
+        few_taken = blocks_hit <= read_stretch_blocks / rare_hits_blocks;
     }
     candidates.count = count;
     candidates.found = count + removed;

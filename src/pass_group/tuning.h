@@ -23,6 +23,12 @@ constexpr int read_budget_per_pass = 12;
 constexpr int few_hits = 4;
 constexpr int few_hits_sparse = 2;
 
+// The read goes in stretches of this many blocks, and takes a block's hits
+// without a branch on whether it has any unless in the stretch before no
+// more than one in rare_hits_blocks of the blocks had any.
+constexpr int read_stretch_blocks = 32;
+constexpr int rare_hits_blocks = 4;
+
 // The guess leaves this many standard deviations of the spread of k random
 // values (its reach over the square root of k) above the reach it expects
 // the next group's values to span, the largest of this group's spread and
