@@ -202,6 +202,9 @@ inline void carry_guess(group_guess& guess, std::int32_t first_placed,
 // A first guess when there is none: one element in first_sample_stride of
 // [far, last) is looked at, and the bound is set just above the smallest of
 // them below which about first_bound_per_pass * k elements can be expected.
+// The smallest seen are kept as a heap, largest first: a sorted list would
+// take a shift of all of them for each new smallest, as on values that fall
+// along the region.
 template <int capacity>
 inline std::int64_t sampled_bound(const std::int32_t* far, const std::int32_t* last,
                                   int passes)
@@ -209,19 +212,21 @@ inline std::int64_t sampled_bound(const std::int32_t* far, const std::int32_t* l
     constexpr int stride = first_sample_stride;
     constexpr int most_kept = first_bound_per_pass * capacity / stride + 1;
     const int kept = std::max(1, first_bound_per_pass * passes / stride);
-    std::int32_t smallest[most_kept] = {};  // ascending
+    std::int32_t smallest[most_kept] = {};
     int have = 0;
     for (const std::int32_t* p = far; last - p > stride; p += stride) {
-        if (have == kept && *p >= smallest[kept - 1])
-            continue;
-        int i = have < kept ? have++ : kept - 1;
-        for (; i > 0 && smallest[i - 1] > *p; --i)
-            smallest[i] = smallest[i - 1];
-        smallest[i] = *p;
+        if (have < kept) {
+            smallest[have++] = *p;
+            std::push_heap(smallest, smallest + have);
+        } else if (*p < smallest[0]) {
+            std::pop_heap(smallest, smallest + kept);
+            smallest[kept - 1] = *p;
+            std::push_heap(smallest, smallest + kept);
+        }
     }
     if (have < kept)
         return group_guess::none;
-    return std::int64_t{smallest[kept - 1]} + 1;
+    return std::int64_t{smallest[0]} + 1;
 }
 
 SELSORT_TARGET_END
