@@ -84,8 +84,7 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     std::ptrdiff_t superblocks = 0;  // m.count, kept out of memory
     const std::int32_t* p = far;
     // One block: its minimum, and its hits, taken `at_once` or after a
-    // branch on whether it has any, and counted in blocks_hit if any.
-    int blocks_hit = 0;
+    // branch on whether it has any.
     const auto read_block = [&](auto at_once) {
         if (count > limit) {
             if (count + removed > candidates.budget) {
@@ -105,12 +104,10 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
         }
         const vec minimum = block_minimum(p);
         superblock = lane_min(superblock, minimum);
-        if (decltype(at_once)::value || lanes_below(minimum, bound) != 0) {
-            const std::uint64_t hits = block_hits(p, bound);
+        if (decltype(at_once)::value || lanes_below(minimum, bound) != 0)
             count += take_hits<few>(values + count, positions + count, p,
-                                    static_cast<std::int32_t>(p - first), hits);
-            blocks_hit += hits != 0 ? 1 : 0;
-        }
+                                    static_cast<std::int32_t>(p - first),
+                                    block_hits(p, bound));
         if (--left == 0) {
             m.minimum[superblocks++] = horizontal_min(superblock);
             superblock = splat(largest_value);
@@ -123,19 +120,32 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     // predicted and saves the work of taking none. Which way a stretch is
     // read follows how many of the stretch before had any: a wrong choice
     // costs one stretch.
+    const auto far_offset = static_cast<std::int32_t>(far - first);
     bool few_taken = false;
     while (last - p >= block_length) {
         const std::int32_t* const stretch_end =
             p + std::min<std::ptrdiff_t>(read_stretch_blocks, (last - p) / block_length) *
                     block_length;
-        blocks_hit = 0;
+        const int before = count;
         if (few_taken)
             while (p != stretch_end)
                 read_block(std::false_type{});
         else
             while (p != stretch_end)
                 read_block(std::true_type{});
-        few_taken = blocks_hit <= read_stretch_blocks / rare_hits_blocks;
+        // The blocks it took from, told apart by the positions it took, as
+        // far as needed. A cut on the way leaves other positions there, and
+        // may make a wrong choice, which costs a stretch like any other.
+        constexpr int few_blocks = read_stretch_blocks / rare_hits_blocks;
+        int blocks_hit = 0;
+        std::uint32_t last_block = std::numeric_limits<std::uint32_t>::max();
+        for (int i = before; i < count && blocks_hit <= few_blocks; ++i) {
+            const std::uint32_t block =
+                static_cast<std::uint32_t>(positions[i] - far_offset) / block_length;
+            blocks_hit += block != last_block ? 1 : 0;
+            last_block = block;
+        }
+        few_taken = blocks_hit <= few_blocks;
     }
     candidates.count = count;
     candidates.found = count + removed;

@@ -25,9 +25,10 @@ constexpr int few_hits_sparse = 2;
 
 // The read goes in stretches of this many blocks, and takes a block's hits
 // without a branch on whether it has any unless in the stretch before no
-// more than one in rare_hits_blocks of the blocks had any.
+// more than one in rare_hits_blocks of the blocks had any: below that share
+// the branch's mispredictions cost less than the work it saves.
 constexpr int read_stretch_blocks = 32;
-constexpr int rare_hits_blocks = 4;
+constexpr int rare_hits_blocks = 16;
 
 // The guess leaves this many standard deviations of the spread of k random
 // values (its reach over the square root of k) above the reach it expects
