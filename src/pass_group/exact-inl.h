@@ -213,7 +213,7 @@ collect_up_to(candidate_list<capacity>& candidates, const std::uint64_t* is_chos
             if (minimum >= candidates.bound)
                 return;
             for (; end - p >= block_length; p += block_length)
-                if (any_lane(block_minimum(p) < splat(candidates.bound)))
+                if (lanes_below(block_minimum(p), splat(candidates.bound)) != 0)
                     collect_block(candidates, first, p);
             for (; p != end; ++p)
                 collect_one(candidates, first, p);

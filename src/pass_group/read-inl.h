@@ -48,12 +48,11 @@ inline std::ptrdiff_t count_below(const std::int32_t* first, const std::int32_t*
 // largest value, or more, when there is no guess). Returns whether the
 // candidates are complete: every far element that a pass of the group can
 // select, less any that hold the largest value (3). Each block is read
-// once, into its minimum and the mask of its elements below the bound, and
-// its hits are written at once without a branch on whether there are any:
-// the same work for every block, which a long suffix hides behind the
-// reads from memory, and no branch for the many blocks of a long suffix
-// with one or two hits among none. Up to `few` hits of a block are
-// written one by one.
+// once, into its minimum and the mask of its elements below the bound.
+// Where many blocks have hits, as on long random suffixes, a block's hits
+// are written without a branch on whether there are any, so that the coin
+// toss of which blocks have some is no misprediction; up to `few` of them
+// are written one by one.
 template <int few, int capacity>
 __attribute__((noinline)) bool
 read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity>& m,

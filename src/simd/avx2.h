@@ -88,12 +88,6 @@ inline unsigned lane_bits(vec mask)
     return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(__m256i(mask))));
 }
 
-inline bool any_lane(vec mask)
-{
-    const auto m = __m256i(mask);
-    return _mm256_testz_si256(m, m) == 0;
-}
-
 inline unsigned lanes_below(vec v, vec bound)
 {
     return lane_bits(v < bound);

@@ -135,11 +135,6 @@ inline unsigned lane_bits(vec mask)
     return _mm512_test_epi32_mask(m, m);
 }
 
-inline bool any_lane(vec mask)
-{
-    return lane_bits(mask) != 0;
-}
-
 // lane_bits(v < bound), compared straight into a mask register: GCC makes
 // a vector of the comparison first, and tests it back into one.
 inline unsigned lanes_below(vec v, vec bound)

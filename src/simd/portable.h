@@ -75,13 +75,6 @@ inline unsigned lane_bits(vec mask)
 #endif
 }
 
-inline bool any_lane(vec mask)
-{
-    std::uint64_t words[2];
-    std::memcpy(words, &mask, sizeof words);
-    return (words[0] | words[1]) != 0;
-}
-
 inline unsigned lanes_below(vec v, vec bound)
 {
     return lane_bits(v < bound);
