@@ -215,7 +215,8 @@ inline int take_hits(std::int32_t* values, std::int32_t* positions, const std::i
     static_assert(block_length <= std::numeric_limits<std::uint64_t>::digits,
                   "a block's lanes fit one mask");
     const int taken = __builtin_popcountll(hits);
-    if (taken <= few) {
+    // Laid out straight on, for the blocks that hold no more than `few`.
+    if (__builtin_expect(taken <= few, 1)) {
         constexpr std::uint64_t last_lane = std::uint64_t{1} << (block_length - 1);
         for (int h = 0; h < few; ++h, hits &= hits - 1) {
             const auto i = static_cast<std::size_t>(__builtin_ctzll(hits | last_lane));

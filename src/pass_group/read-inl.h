@@ -68,69 +68,80 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
                      guessed ? static_cast<std::int32_t>(guessed_bound) : largest_value);
 
     // The list's moving fields are kept in registers here: the stores into
-    // the list could alias them in memory. What was taken is the list and
-    // what cuts removed from it; one limit on the list's length stands for
-    // both the cut and the budget.
+    // the list could alias them in memory. `next` is where the next
+    // candidate goes, its position `apart` further on, and past `full` the
+    // list is cut or the budget is spent: one limit stands for both. What
+    // was taken is the list and what cuts removed from it. With fewer
+    // values live, the compilers keep the loop's own out of the stack.
     std::int32_t* const values = candidates.value;
-    std::int32_t* const positions = candidates.position;
-    int count = 0;
+    constexpr std::ptrdiff_t apart = group_slots<capacity>::max_slots;
+    SELSORT_CHECK(candidates.position == values + apart);
+    std::int32_t* next = values;
+    std::int32_t* full = values + std::min(candidates.cut_above, candidates.budget);
     int removed = 0;
-    int limit = std::min(candidates.cut_above, candidates.budget);
     vec bound = splat(candidates.bound);
+    // Past the budget the candidates serve no more: the list is emptied,
+    // which leaves the hits' writes room, and the rest of the read only
+    // keeps the superblocks' minima. Otherwise the list is cut back.
+    const auto make_room = [&] {
+        const int count = static_cast<int>(next - values);
+        if (count + removed > candidates.budget) {
+            removed += count;
+            candidates.bound = smallest_value;
+            next = values;
+            full = values + group_slots<capacity>::max_candidates;
+        } else {
+            candidates.count = count;
+            cut_to_smallest(candidates);
+            removed += count - candidates.count;
+            next = values + candidates.count;
+            full = values + std::min(candidates.cut_above, candidates.budget - removed);
+        }
+        bound = splat(candidates.bound);
+    };
 
     vec superblock = splat(largest_value);
     std::ptrdiff_t left = per_superblock;
     std::ptrdiff_t superblocks = 0;  // m.count, kept out of memory
-    const std::int32_t* p = far;
+    // Blocks are named by their offsets from `first`, which are also their
+    // first elements' positions.
+    const auto far_offset = static_cast<std::int32_t>(far - first);
+    auto at = far_offset;
+    const auto whole_blocks_end = static_cast<std::int32_t>(at + blocks * block_length);
     // One block: its minimum, and its hits, taken `at_once` or after a
     // branch on whether it has any.
     const auto read_block = [&](auto at_once) {
-        if (count > limit) {
-            if (count + removed > candidates.budget) {
-                // Over the budget the candidates serve no more: the rest of
-                // the read only keeps the superblocks' minima.
-                candidates.bound = smallest_value;
-                bound = splat(smallest_value);
-                limit = std::numeric_limits<int>::max();
-            } else {
-                candidates.count = count;
-                cut_to_smallest(candidates);
-                removed += count - candidates.count;
-                count = candidates.count;
-                bound = splat(candidates.bound);
-                limit = std::min(candidates.cut_above, candidates.budget - removed);
-            }
-        }
-        const vec minimum = block_minimum(p);
+        if (next > full)
+            make_room();
+        const std::int32_t* const block = first + at;
+        const vec minimum = block_minimum(block);
         superblock = lane_min(superblock, minimum);
         if (decltype(at_once)::value || lanes_below(minimum, bound) != 0)
-            count += take_hits<few>(values + count, positions + count, p,
-                                    static_cast<std::int32_t>(p - first),
-                                    block_hits(p, bound));
+            next +=
+                take_hits<few>(next, next + apart, block, at, block_hits(block, bound));
         if (--left == 0) {
             m.minimum[superblocks++] = horizontal_min(superblock);
             superblock = splat(largest_value);
             left = per_superblock;
         }
-        p += block_length;
     };
     // Where few blocks have hits, as on most of the region when the values
     // below the bound stand together or are rare, the branch is well
     // predicted and saves the work of taking none. Which way a stretch is
     // read follows how many of the stretch before had any: a wrong choice
     // costs one stretch.
-    const auto far_offset = static_cast<std::int32_t>(far - first);
     bool few_taken = false;
-    while (last - p >= block_length) {
-        const std::int32_t* const stretch_end =
-            p + std::min<std::ptrdiff_t>(read_stretch_blocks, (last - p) / block_length) *
-                    block_length;
-        const int before = count;
+    while (at != whole_blocks_end) {
+        const std::int32_t stretch_end =
+            static_cast<std::int32_t>(std::min<std::ptrdiff_t>(
+                at + read_stretch_blocks * block_length, whole_blocks_end));
+        const std::int32_t* const before = next;
+        constexpr auto step = static_cast<std::int32_t>(block_length);
         if (few_taken)
-            while (p != stretch_end)
+            for (; at != stretch_end; at += step)
                 read_block(std::false_type{});
         else
-            while (p != stretch_end)
+            for (; at != stretch_end; at += step)
                 read_block(std::true_type{});
         // The blocks it took from, told apart by the positions it took, as
         // far as needed. A cut on the way leaves other positions there, and
@@ -138,14 +149,17 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
         constexpr int few_blocks = read_stretch_blocks / rare_hits_blocks;
         int blocks_hit = 0;
         std::uint32_t last_block = std::numeric_limits<std::uint32_t>::max();
-        for (int i = before; i < count && blocks_hit <= few_blocks; ++i) {
+        for (const std::int32_t* taken = before; taken < next && blocks_hit <= few_blocks;
+             ++taken) {
             const std::uint32_t block =
-                static_cast<std::uint32_t>(positions[i] - far_offset) / block_length;
+                static_cast<std::uint32_t>(taken[apart] - far_offset) / block_length;
             blocks_hit += block != last_block ? 1 : 0;
             last_block = block;
         }
         few_taken = blocks_hit <= few_blocks;
     }
+    const std::int32_t* p = first + at;
+    const int count = static_cast<int>(next - values);
     candidates.count = count;
     candidates.found = count + removed;
     std::int32_t rest = horizontal_min(superblock);
