@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -220,6 +221,27 @@ inline int take_hits(std::int32_t* values, std::int32_t* positions, const std::i
         constexpr std::uint64_t last_lane = std::uint64_t{1} << (block_length - 1);
         for (int h = 0; h < few; ++h, hits &= hits - 1) {
             const auto i = static_cast<std::size_t>(__builtin_ctzll(hits | last_lane));
+            values[h] = p[i];
+            positions[h] = offset + static_cast<std::int32_t>(i);
+        }
+        return taken;
+    }
+    if constexpr (!packs_in_register) {
+        // Lanes packed one by one: one loop over the whole block's hits
+        // mispredicts its end once a block, where packing vector by vector
+        // would at every vector. A block wholly below the bound, as on
+        // sorted runs, is copied.
+        if (taken == block_length) {
+            const vec at = splat(offset);
+            for (std::ptrdiff_t v = 0; v < block_vectors; ++v) {
+                const vec block_positions = at + load(offsets_in_block.of + v * lanes);
+                std::memcpy(values + v * lanes, p + v * lanes, sizeof(vec));
+                std::memcpy(positions + v * lanes, &block_positions, sizeof(vec));
+            }
+            return taken;
+        }
+        for (int h = 0; hits != 0; ++h, hits &= hits - 1) {
+            const auto i = static_cast<std::size_t>(__builtin_ctzll(hits));
             values[h] = p[i];
             positions[h] = offset + static_cast<std::int32_t>(i);
         }

@@ -44,6 +44,9 @@ using vec = std::int32_t __attribute__((vector_size(32)));
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
 constexpr std::ptrdiff_t block_vectors = block_length / lanes;
 
+// Whether pack_lanes packs a vector in a register, in a few steps.
+constexpr bool packs_in_register = true;
+
 // From any address: the loads of a scan's first vector and of the kernel's
 // near elements are not aligned.
 inline vec load(const std::int32_t* p)

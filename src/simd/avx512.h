@@ -89,6 +89,9 @@ using vec = std::int32_t __attribute__((vector_size(64)));
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
 constexpr std::ptrdiff_t block_vectors = block_length / lanes;
 
+// Whether pack_lanes packs a vector in a register, in a few steps.
+constexpr bool packs_in_register = true;
+
 inline vec load(const std::int32_t* p)
 {
     vec v;

@@ -34,6 +34,10 @@ using vec = std::int32_t __attribute__((vector_size(16)));
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
 constexpr std::ptrdiff_t block_vectors = block_length / lanes;
 
+// Whether pack_lanes packs a vector in a register, in a few steps: here it
+// writes the lanes one by one.
+constexpr bool packs_in_register = false;
+
 inline vec load(const std::int32_t* p)
 {
     vec v;
