@@ -206,9 +206,10 @@ inline void collect_one(candidate_list<capacity>& c, const std::int32_t* first,
 // positions, `offset` being the block's, from `values` and `positions` on,
 // and returns how many. Up to `few` are written one by one without a
 // branch, elements past them when there are fewer, and more are packed
-// vector by vector: the branch between the two is well predicted where most
-// blocks hold no more than `few`. Either list may be written up to a
-// block's length on.
+// vector by vector where a vector packs in a register, and otherwise taken
+// in one loop over `hits`: the branch between the two is well predicted
+// where most blocks hold no more than `few`. Either list may be written up
+// to a block's length on.
 template <int few>
 inline int take_hits(std::int32_t* values, std::int32_t* positions, const std::int32_t* p,
                      std::int32_t offset, std::uint64_t hits)

@@ -17,9 +17,9 @@ constexpr int cut_room_blocks = 4;
 constexpr int read_budget_per_pass = 12;
 
 // Up to this many hits in a block are written one by one, the same way
-// whatever their number, and more are packed. Where the blocks hold less
-// than one candidate on average, most that hold any hold one, and fewer
-// than few_hits are written.
+// whatever their number, and more are packed or taken in one loop. Where
+// the blocks hold less than one candidate on average, most that hold any
+// hold one, and fewer than few_hits are written.
 constexpr int few_hits = 4;
 constexpr int few_hits_sparse = 2;
 
