@@ -201,8 +201,12 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
 // span about as much as the largest of this group's spread and the last few
 // steps between groups (steps that vary, as on clusters with jumps, make the
 // largest of them the one to cover). Above that reach the bound leaves a
-// margin of a few standard deviations of the spread of k random values: a
-// tight bound takes few more candidates than the group needs.
+// margin of a few standard deviations of the spread of k random values,
+// this group's spread over the square root of k: a tight bound takes few
+// more candidates than the group needs. The margin scales with the spread,
+// not the reach: a jump remembered says how far the values may go, not how
+// much they scatter, and a margin of a jump's share would take the values
+// past the next jump as well.
 inline void carry_guess(group_guess& guess, std::int32_t first_placed,
                         std::int32_t last_placed, int passes)
 {
@@ -215,7 +219,8 @@ inline void carry_guess(group_guess& guess, std::int32_t first_placed,
     int root = 1;  // of passes, rounded down
     while ((root + 1) * (root + 1) <= passes)
         ++root;
-    guess.bound = last_placed + reach + reach * guess_margin_deviations / root + 1;
+    const std::int64_t scatter = std::max(spread, std::int64_t{1});
+    guess.bound = last_placed + reach + scatter * guess_margin_deviations / root + 1;
     for (int i = guess_steps_remembered - 1; i > 0; --i)
         guess.steps[i] = guess.steps[i - 1];
     guess.steps[0] = step;

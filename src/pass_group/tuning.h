@@ -31,9 +31,10 @@ constexpr int read_stretch_blocks = 32;
 constexpr int rare_hits_blocks = 16;
 
 // The guess leaves this many standard deviations of the spread of k random
-// values (its reach over the square root of k) above the reach it expects
-// the next group's values to span, the largest of this group's spread and
-// of the steps between the last guess_steps_remembered + 1 groups.
+// values (this group's spread over the square root of k) above the reach it
+// expects the next group's values to span, the largest of this group's
+// spread and of the steps between the last guess_steps_remembered + 1
+// groups.
 constexpr int guess_margin_deviations = 4;
 constexpr int guess_steps_remembered = 3;
 
