@@ -225,21 +225,79 @@ template <int capacity> inline int sort_listed(const sort_frame<capacity>& f)
     return sort_placeable<3>(f);
 }
 
-// Puts the run of equal values that starts at order[i] in the order of the
-// positions its elements hold now (7), as far as the group's `passes` go,
-// and returns where the run ends. Candidates never move (6), so those of
-// the run follow in position order the near elements, which come first in
-// slot order; of those, only the ones an earlier pass displaced have left
-// their own positions, which slot order is, so only they are sorted, and
-// the three merged.
+// Sorts slots[0, count) by the positions their elements hold, which
+// differ, by their digits, least significant first: as few digits as the
+// positions' spread needs, of about as many bits as count has, so that the
+// counts cost no more than the slots. Through `scratch`, which holds as
+// many; the counts take o.digit_count, free once the slots are in value
+// order. Out of line: few runs of ties need it.
 template <int capacity>
-inline int start_run(const group_slots<capacity>& s, pass_order<capacity>& o, int i,
-                     int count, int passes)
+__attribute__((noinline)) void
+sort_by_position_digits(const group_slots<capacity>& s, pass_order<capacity>& o,
+                        slot_number* slots, int count, slot_number* scratch)
+{
+    std::int32_t low = s.position[slots[0]];
+    std::int32_t high = low;
+    for (int j = 1; j < count; ++j) {
+        low = std::min(low, s.position[slots[j]]);
+        high = std::max(high, s.position[slots[j]]);
+    }
+    const auto above_low = [&s, low](slot_number slot) {
+        return static_cast<std::uint32_t>(s.position[slot] - low);
+    };
+    // Positions differ, so the spread is not 0.
+    const int bits = 32 - __builtin_clz(static_cast<std::uint32_t>(high - low));
+    const int most_bits =
+        std::clamp(31 - __builtin_clz(static_cast<unsigned>(count)), 4, digit_bits);
+    const int digits = (bits + most_bits - 1) / most_bits;
+    const int width = (bits + digits - 1) / digits;
+    const std::uint32_t mask = (1U << width) - 1;
+    std::uint32_t* const start = o.digit_count[0];
+    slot_number* from = slots;
+    slot_number* to = scratch;
+    for (int d = 0; d < digits; ++d) {
+        const int shift = d * width;
+        std::fill(start, start + mask + 1, 0U);
+        for (int j = 0; j < count; ++j)
+            ++start[above_low(from[j]) >> shift & mask];
+        std::uint32_t sum = 0;
+        for (std::uint32_t b = 0; b <= mask; ++b) {
+            const std::uint32_t here = start[b];
+            start[b] = sum;
+            sum += here;
+        }
+        for (int j = 0; j < count; ++j)
+            to[start[above_low(from[j]) >> shift & mask]++] = from[j];
+        std::swap(from, to);
+    }
+    if (from != slots)
+        std::copy_n(from, count, slots);
+}
+
+// Sorts slots[0, count) by the positions their elements hold: a few by
+// comparison, more by digits, through `scratch` (see above). A comparison
+// sort of a displaced run's hundreds of slots waits on two loads at every
+// comparison and mispredicts half of them.
+template <int capacity>
+inline void sort_by_position(const group_slots<capacity>& s, pass_order<capacity>& o,
+                             slot_number* slots, int count, slot_number* scratch)
+{
+    if (count > displaced_sorted_not_counted) {
+        sort_by_position_digits(s, o, slots, count, scratch);
+        return;
+    }
+    std::sort(slots, slots + count, [&s](slot_number a, slot_number b) {
+        return s.position[a] < s.position[b];
+    });
+}
+
+// start_run on a run of at least two equal values, from order[i] on.
+template <int capacity>
+inline int order_run_of_ties(const group_slots<capacity>& s, pass_order<capacity>& o,
+                             int i, int count, int passes)
 {
     const std::int32_t v = s.value[o.order[i]];
-    int end = i + 1;
-    if (end == count || s.value[o.order[end]] != v)
-        return end;  // a run of one, as most are
+    int end = i + 2;
     for (; end < count && s.value[o.order[end]] == v; ++end) {
     }
     int candidates = i;  // where the run's candidates start
@@ -268,27 +326,55 @@ inline int start_run(const group_slots<capacity>& s, pass_order<capacity>& o, in
             *(moved_end - ++moved_count) = slot;
     }
     slot_number* const moved = moved_end - moved_count;
-    std::sort(moved, moved_end, by_position);
+    // The run's near slots in `order` are copied out, so their room is free.
+    sort_by_position(s, o, moved, moved_count, o.order + i);
     // Merged back, only as far as the group's passes need: the output never
     // overtakes the candidates still to be merged, which stand after it.
+    // The candidates, most of a run, are copied in stretches up to the next
+    // near element, one comparison each, so that the loop mispredicts once a
+    // near element, not at every slot.
     const int wanted = std::min(end, passes);
     const slot_number* a = stayed;
     const slot_number* const a_end = stayed + stayed_count;
     const slot_number* b = moved;
     const slot_number* c = o.order + candidates;
     const slot_number* const c_end = o.order + end;
-    for (int out = i; out < wanted; ++out) {
-        const slot_number* next = a;
-        if (a == a_end || (b != moved_end && by_position(*b, *a)))
-            next = b;
-        if (next == moved_end || (c != c_end && by_position(*c, *next)))
-            next = c;
-        o.order[out] = *next;
-        a += next == a ? 1 : 0;
-        b += next == b ? 1 : 0;
-        c += next == c ? 1 : 0;
+    int out = i;
+    for (;;) {
+        const bool from_a = a != a_end && (b == moved_end || by_position(*a, *b));
+        const slot_number* const next = from_a ? a : b;
+        // No position reaches the largest value: with no near element left,
+        // the candidates fill the rest.
+        const std::int32_t next_at =
+            next == moved_end ? largest_value : s.position[*next];
+        while (out < wanted && c != c_end && s.position[*c] < next_at)
+            o.order[out++] = *c++;
+        if (out == wanted)
+            return end;
+        SELSORT_CHECK(next != moved_end);
+        o.order[out++] = *next;
+        if (from_a)
+            ++a;
+        else
+            ++b;
     }
-    return end;
+}
+
+// Puts the run of equal values that starts at order[i] in the order of the
+// positions its elements hold now (7), as far as the group's `passes` go,
+// and returns where the run ends. Candidates never move (6), so those of
+// the run follow in position order the near elements, which come first in
+// slot order; of those, only the ones an earlier pass displaced have left
+// their own positions, which slot order is, so only they are sorted, and
+// the three merged.
+template <int capacity>
+inline int start_run(const group_slots<capacity>& s, pass_order<capacity>& o, int i,
+                     int count, int passes)
+{
+    const int next = i + 1;
+    if (next == count || s.value[o.order[next]] != s.value[o.order[i]])
+        return next;  // a run of one, as most are
+    return order_run_of_ties(s, o, i, count, passes);
 }
 
 // The k passes, each on the next slot in value order (2), each noting in

@@ -60,6 +60,10 @@ constexpr int exact_sample_stride_vectors = 8;
 constexpr int digit_bits = 11;
 constexpr int top_digit_tallies = 4;
 
+// A run of ties whose displaced near elements number more than this has
+// them sorted by position by counting, and fewer by comparison.
+constexpr int displaced_sorted_not_counted = 16;
+
 // The count for the k-th smallest splits a range of values into at most
 // 2^bucket_bits buckets a round...
 constexpr int bucket_bits = 10;
