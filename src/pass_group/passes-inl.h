@@ -182,11 +182,13 @@ inline sort_frame<capacity> list_slots(group_slots<capacity>& s, pass_order<capa
     }
     // The range of the listed ones apart from their listing, so that each
     // loop stays simple enough for the compilers to vectorize or to keep
-    // without a branch.
+    // without a branch; written as arithmetic, since GCC 12 made a branch
+    // of a condition used twice and left the loop scalar.
     for (std::ptrdiff_t i = 0; i < near; ++i) {
         const std::int32_t v = first[i];
-        low = std::min(low, v <= top ? v : largest_value);
-        high = std::max(high, v <= top ? v : smallest_value);
+        const std::int32_t listed = at_most(v, top);
+        low = std::min(low, select(listed, v, largest_value));
+        high = std::max(high, select(listed, v, smallest_value));
     }
     int listed = 0;
     for (std::ptrdiff_t i = 0; i < near; ++i) {
