@@ -31,6 +31,31 @@ using slot_number = std::uint16_t;
 // The radix sort's digits: as many of at most digit_bits as 32 bits take.
 constexpr int max_digits = (32 + digit_bits - 1) / digit_bits;
 
+// How a radix sort splits the bits of a spread of keys: into as few digits
+// of at most most_bits bits as it takes, of as even widths as they allow;
+// none when the spread is 0.
+struct digit_split {
+    int digits;
+    int width;
+};
+inline digit_split split_into_digits(std::uint32_t spread, int most_bits)
+{
+    const int bits = spread == 0 ? 0 : 32 - __builtin_clz(spread);
+    const int digits = (bits + most_bits - 1) / most_bits;
+    return {digits, digits == 0 ? 0 : (bits + digits - 1) / digits};
+}
+
+// Turns the counts of `buckets` buckets into where each bucket starts.
+inline void counts_to_starts(std::uint32_t* counts, std::uint32_t buckets)
+{
+    std::uint32_t sum = 0;
+    for (std::uint32_t b = 0; b < buckets; ++b) {
+        const std::uint32_t here = counts[b];
+        counts[b] = sum;
+        sum += here;
+    }
+}
+
 // What the passes need beyond the slots, which the read's superblocks are
 // done with by then.
 template <int capacity> struct pass_order {
@@ -127,13 +152,7 @@ inline int sort_placeable(const sort_frame<capacity>& f)
     slot_number* to = o.spare;
     for (int d = 0; d < digits; ++d) {
         std::uint32_t* const start = o.digit_count[d];
-        const std::uint32_t buckets = d + 1 < digits ? mask + 1 : last_top + 1;
-        std::uint32_t sum = 0;
-        for (std::uint32_t b = 0; b < buckets; ++b) {
-            const std::uint32_t here = start[b];
-            start[b] = sum;
-            sum += here;
-        }
+        counts_to_starts(start, d + 1 < digits ? mask + 1 : last_top + 1);
         const int shift = d * width;
         if (d + 2 < digits) {
             std::uint32_t* const next = o.digit_count[d + 1];
@@ -195,13 +214,9 @@ inline sort_frame<capacity> list_slots(group_slots<capacity>& s, pass_order<capa
         o.order[listed] = static_cast<slot_number>(i);
         listed += at_most(first[i], top);
     }
-    const std::uint32_t spread =
-        static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
-    const int bits = spread == 0 ? 0 : 32 - __builtin_clz(spread);
-    const int digits = (bits + digit_bits - 1) / digit_bits;
-    return {s,      o,      c,
-            listed, passes, low,
-            high,   digits, digits == 0 ? 0 : (bits + digits - 1) / digits};
+    const digit_split split = split_into_digits(
+        static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low), digit_bits);
+    return {s, o, c, listed, passes, low, high, split.digits, split.width};
 }
 
 // Lists in `order`, by value and ties in slot order, the listed slots that
@@ -227,6 +242,14 @@ template <int capacity> inline int sort_listed(const sort_frame<capacity>& f)
     return sort_placeable<3>(f);
 }
 
+// Whether slot a's element stands before slot b's.
+template <int capacity> inline auto by_position(const group_slots<capacity>& s)
+{
+    return [position = s.position](slot_number a, slot_number b) {
+        return position[a] < position[b];
+    };
+}
+
 // Sorts slots[0, count) by the positions their elements hold, which
 // differ, by their digits, least significant first: as few digits as the
 // positions' spread needs, of about as many bits as count has, so that the
@@ -247,12 +270,11 @@ sort_by_position_digits(const group_slots<capacity>& s, pass_order<capacity>& o,
     const auto above_low = [&s, low](slot_number slot) {
         return static_cast<std::uint32_t>(s.position[slot] - low);
     };
-    // Positions differ, so the spread is not 0.
-    const int bits = 32 - __builtin_clz(static_cast<std::uint32_t>(high - low));
+    // Positions differ, so the spread is not 0, and there is a digit.
     const int most_bits =
         std::clamp(31 - __builtin_clz(static_cast<unsigned>(count)), 4, digit_bits);
-    const int digits = (bits + most_bits - 1) / most_bits;
-    const int width = (bits + digits - 1) / digits;
+    const auto [digits, width] =
+        split_into_digits(static_cast<std::uint32_t>(high - low), most_bits);
     const std::uint32_t mask = (1U << width) - 1;
     std::uint32_t* const start = o.digit_count[0];
     slot_number* from = slots;
@@ -262,12 +284,7 @@ sort_by_position_digits(const group_slots<capacity>& s, pass_order<capacity>& o,
         std::fill(start, start + mask + 1, 0U);
         for (int j = 0; j < count; ++j)
             ++start[above_low(from[j]) >> shift & mask];
-        std::uint32_t sum = 0;
-        for (std::uint32_t b = 0; b <= mask; ++b) {
-            const std::uint32_t here = start[b];
-            start[b] = sum;
-            sum += here;
-        }
+        counts_to_starts(start, mask + 1);
         for (int j = 0; j < count; ++j)
             to[start[above_low(from[j]) >> shift & mask]++] = from[j];
         std::swap(from, to);
@@ -288,9 +305,7 @@ inline void sort_by_position(const group_slots<capacity>& s, pass_order<capacity
         sort_by_position_digits(s, o, slots, count, scratch);
         return;
     }
-    std::sort(slots, slots + count, [&s](slot_number a, slot_number b) {
-        return s.position[a] < s.position[b];
-    });
+    std::sort(slots, slots + count, by_position(s));
 }
 
 // start_run on a run of at least two equal values, from order[i] on.
@@ -311,9 +326,7 @@ inline int order_run_of_ties(const group_slots<capacity>& s, pass_order<capacity
         (candidates == i || candidates == end ||
          s.position[o.order[candidates - 1]] < s.position[o.order[candidates]]))
         return end;
-    const auto by_position = [&s](slot_number a, slot_number b) {
-        return s.position[a] < s.position[b];
-    };
+    const auto before = by_position(s);
     // The near elements in the spare slots: first those in their own
     // places, still in order, then the displaced ones, sorted.
     slot_number* const stayed = o.spare + i;
@@ -343,7 +356,7 @@ inline int order_run_of_ties(const group_slots<capacity>& s, pass_order<capacity
     const slot_number* const c_end = o.order + end;
     int out = i;
     for (;;) {
-        const bool from_a = a != a_end && (b == moved_end || by_position(*a, *b));
+        const bool from_a = a != a_end && (b == moved_end || before(*a, *b));
         const slot_number* const next = from_a ? a : b;
         // No position reaches the largest value: with no near element left,
         // the candidates fill the rest.
