@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <numeric>
 #include <utility>
 
@@ -57,17 +58,37 @@ inline void counts_to_starts(std::uint32_t* counts, std::uint32_t buckets)
 }
 
 // What the passes need beyond the slots, which the read's superblocks are
-// done with by then.
+// done with by then. The top digit's tallies are summed before the radix
+// sort's first round writes its other half, so the two share their space:
+// each is begun there (begin_tallies, begin_spare) before it is used.
 template <int capacity> struct pass_order {
     static constexpr std::ptrdiff_t max_near = group_slots<capacity>::max_near;
     static constexpr std::ptrdiff_t max_slots = group_slots<capacity>::max_slots;
     static_assert(max_slots <= 65536, "a slot number fits in 16 bits");
+    struct spare_slots {  // the radix sort's other half, and the passes' room
+        slot_number of[max_slots];
+    };
+    struct top_tallies {
+        std::uint32_t of[top_digit_tallies][1U << digit_bits];
+    };
     slot_number order[max_slots];  // the placeable slots, by value
-    slot_number spare[max_slots];  // the radix sort's other half
     slot_number at[max_near];      // the slot at each near position
     std::uint32_t digit_count[max_digits][1U << digit_bits];
-    std::uint32_t top_tally[top_digit_tallies][1U << digit_bits];
+    union shared_room {
+        spare_slots spare;
+        top_tallies tallies;
+    } room;
 };
+
+template <int capacity> inline auto& begin_tallies(pass_order<capacity>& o)
+{
+    return (new (&o.room) typename pass_order<capacity>::top_tallies)->of;
+}
+
+template <int capacity> inline slot_number* begin_spare(pass_order<capacity>& o)
+{
+    return (new (&o.room) typename pass_order<capacity>::spare_slots)->of;
+}
 
 // What sort_listed works on: the near slots filled, the listed ones in
 // `order`, and the range of the listed values.
@@ -107,16 +128,17 @@ inline int sort_placeable(const sort_frame<capacity>& f)
 
     std::uint32_t* const top_count = o.digit_count[digits - 1];
     const std::uint32_t top_buckets = (above_low(f.high) >> top_shift) + 1;
-    for (auto& tally : o.top_tally)
+    auto& top_tally = begin_tallies(o);
+    for (auto& tally : top_tally)
         std::fill(tally, tally + top_buckets, 0U);
     int t = 0;
     for (int i = 0; i < listed_near; ++i, t = (t + 1) % top_digit_tallies)
-        ++o.top_tally[t][above_low(value[order[i]]) >> top_shift];
+        ++top_tally[t][above_low(value[order[i]]) >> top_shift];
     for (int j = 0; j < candidates; ++j, t = (t + 1) % top_digit_tallies)
-        ++o.top_tally[t][above_low(candidate_value[j]) >> top_shift];
+        ++top_tally[t][above_low(candidate_value[j]) >> top_shift];
     for (std::uint32_t b = 0; b < top_buckets; ++b)
         top_count[b] =
-            std::accumulate(std::begin(o.top_tally), std::end(o.top_tally), 0U,
+            std::accumulate(std::begin(top_tally), std::end(top_tally), 0U,
                             [b](std::uint32_t sum, const std::uint32_t* tally) {
                                 return sum + tally[b];
                             });
@@ -149,7 +171,7 @@ inline int sort_placeable(const sort_frame<capacity>& f)
     // digit's counts of the kept slots are those up to last_top. Each round
     // is stable, so slots of equal value stay in slot order.
     slot_number* from = order;
-    slot_number* to = o.spare;
+    slot_number* to = begin_spare(o);
     for (int d = 0; d < digits; ++d) {
         std::uint32_t* const start = o.digit_count[d];
         counts_to_starts(start, d + 1 < digits ? mask + 1 : last_top + 1);
@@ -329,10 +351,11 @@ inline int order_run_of_ties(const group_slots<capacity>& s, pass_order<capacity
     const auto before = by_position(s);
     // The near elements in the spare slots: first those in their own
     // places, still in order, then the displaced ones, sorted.
-    slot_number* const stayed = o.spare + i;
+    slot_number* const spare = o.room.spare.of;
+    slot_number* const stayed = spare + i;
     int stayed_count = 0;
     int moved_count = 0;
-    slot_number* const moved_end = o.spare + candidates;
+    slot_number* const moved_end = spare + candidates;
     for (int j = i; j < candidates; ++j) {
         const slot_number slot = o.order[j];
         if (s.position[slot] == slot)
@@ -401,6 +424,7 @@ run_passes(group_slots<capacity>& s, pass_order<capacity>& o, int count, int pas
            std::ptrdiff_t near, std::int32_t* minimum_at)
 {
     SELSORT_CHECK(count >= passes);
+    begin_spare(o);  // for the runs of ties
     int run_end = 0;
     for (int t = 0; t < passes; ++t) {
         if (t == run_end)
