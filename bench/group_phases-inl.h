@@ -133,8 +133,10 @@ inline void time_phases(std::vector<std::int32_t>& v, int passes, int groups,
         time_group_phases<large_group_passes>(v, passes, groups, t);
     else if (passes <= huge_group_passes)
         time_group_phases<huge_group_passes>(v, passes, groups, t);
-    else
+    else if (passes <= giant_group_passes)
         time_group_phases<giant_group_passes>(v, passes, groups, t);
+    else
+        time_group_phases<colossal_group_passes>(v, passes, groups, t);
 }
 
 SELSORT_TARGET_END

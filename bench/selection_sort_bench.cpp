@@ -342,7 +342,8 @@ void register_groups()
                                 {huge_group_passes, huge_group_length},
                                 {huge_group_passes, 100000},
                                 {giant_group_passes, giant_group_length},
-                                {giant_group_passes, 1000000}};
+                                {giant_group_passes, 1000000},
+                                {colossal_group_passes, colossal_group_length}};
     for (const implementation<group_kernel>& kernel : group_kernels()) {
         if (!kernel.supported())
             continue;
@@ -425,10 +426,12 @@ void register_all()
                 ->Unit(benchmark::kMicrosecond);
     constexpr auto h = static_cast<int>(huge_group_length);
     constexpr auto gi = static_cast<int>(giant_group_length);
+    constexpr auto c = static_cast<int>(colossal_group_length);
     for (const pattern& p : patterns)
         if (p.large)
             add(fast, "_switch_huge", p,
-                {h - 1, h, h + huge_group_passes, gi - 1, gi, gi + giant_group_passes})
+                {h - 1, h, h + huge_group_passes, gi - 1, gi, gi + giant_group_passes,
+                 c - 1, c, c + colossal_group_passes})
                 ->Unit(benchmark::kMicrosecond);
     // Small sizes, where the set-up of a vector scan could cost more than it
     // saves.

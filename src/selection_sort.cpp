@@ -6,6 +6,8 @@
 
 int passes_per_read(std::ptrdiff_t length)
 {
+    if (length >= colossal_group_length)
+        return colossal_group_passes;
     if (length >= giant_group_length)
         return giant_group_passes;
     if (length >= huge_group_length)

@@ -88,7 +88,7 @@ TEST(ExchangeLog, SortMakesTheTextbookExchanges)
         sizes.push_back(n);
     for (const std::ptrdiff_t threshold :
          {grouped_length, medium_group_length, large_group_length, huge_group_length,
-          giant_group_length})
+          giant_group_length, colossal_group_length})
         for (const std::ptrdiff_t n : {threshold - 1, threshold, threshold + 1})
             sizes.push_back(static_cast<std::size_t>(n));
     for (const std::size_t n : {1600, 1663, 3001})
@@ -96,6 +96,10 @@ TEST(ExchangeLog, SortMakesTheTextbookExchanges)
     for (const pool& p : pools()) {
         for (const std::size_t n : sizes) {
             for (const order o : {order::as_drawn, order::ascending, order::descending}) {
+                // Past a million elements a sort takes seconds in the
+                // coverage build: each length there is drawn in one order.
+                if (n >= 1000000 && o != static_cast<order>(n % 3))
+                    continue;
                 values v = draw(rng, p, n, o);
                 const exchange_log expected = reference_exchanges(v);
                 const exchange_log made = selection_sort_exchanges(v);
@@ -331,7 +335,8 @@ const kernel_case kernel_cases[] = {
     {"large groups",
      group_kernels,
      {large_group_passes - 1, large_group_passes, large_group_passes + 1,
-      huge_group_passes, huge_group_passes + 1, giant_group_passes},
+      huge_group_passes, huge_group_passes + 1, giant_group_passes,
+      giant_group_passes + 1, colossal_group_passes},
      [](int passes) {
          const auto shortest = static_cast<std::size_t>(min_grouped_length(passes));
          return std::vector<std::size_t>{shortest, shortest + 7, 5 * shortest};

@@ -218,7 +218,8 @@ TEST(NoAllocation, SortAllocatesNothing)
                                     static_cast<std::int32_t>(large_group_length) - 1,
                                     static_cast<std::int32_t>(large_group_length),
                                     static_cast<std::int32_t>(huge_group_length),
-                                    static_cast<std::int32_t>(giant_group_length)};
+                                    static_cast<std::int32_t>(giant_group_length),
+                                    static_cast<std::int32_t>(colossal_group_length)};
     std::mt19937 rng(2);
     std::vector<std::vector<std::int32_t>> inputs;
     for (const std::int32_t n : lengths) {

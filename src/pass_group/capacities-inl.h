@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The pass-group kernel at the sort's three capacities, built once per
+// The pass-group kernel at the sort's four capacities, built once per
 // target, and the choice between them: find_group_minima, the kernel that
 // the dispatch table lists for the target (see kernels.cpp). Groups of up
 // to large_group_passes keep a frame that fits the L2 cache; the larger
@@ -28,9 +28,12 @@ inline void find_group_minima(const std::int32_t* first, const std::int32_t* las
                                                    minimum_at);
     else if (passes <= huge_group_passes)
         find_group_minima_with<huge_group_passes>(first, last, passes, guess, minimum_at);
-    else
+    else if (passes <= giant_group_passes)
         find_group_minima_with<giant_group_passes>(first, last, passes, guess,
                                                    minimum_at);
+    else
+        find_group_minima_with<colossal_group_passes>(first, last, passes, guess,
+                                                      minimum_at);
 }
 
 SELSORT_TARGET_END

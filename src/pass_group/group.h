@@ -47,8 +47,10 @@ constexpr std::ptrdiff_t min_grouped_length(int passes)
 // and a sort of its candidates, and its passes a few loads and stores each,
 // so a group pays as soon as a suffix can hold one, and larger groups as
 // soon as their reads outweigh the sort: from 16,384 elements (64 KiB) on
-// groups of 4,096 passes, and from 262,144 (1 MiB, past a core's L2 cache)
-// the largest, which read half as much again.
+// groups of 4,096 passes, from 262,144 (1 MiB, past a core's L2 cache)
+// groups of 8,192, which read half as much again, and from 1,048,576 (4 MiB,
+// where the reads come from the shared cache or memory) the largest, which
+// read a third less again.
 constexpr int small_group_passes = 64;
 constexpr std::ptrdiff_t grouped_length = min_grouped_length(small_group_passes);
 constexpr int medium_group_passes = 256;
@@ -59,9 +61,27 @@ constexpr int huge_group_passes = 4096;
 constexpr std::ptrdiff_t huge_group_length = 16384;
 constexpr int giant_group_passes = 8192;
 constexpr std::ptrdiff_t giant_group_length = 262144;
+constexpr int colossal_group_passes = 12288;
+constexpr std::ptrdiff_t colossal_group_length = 1048576;
 
 // The most passes one read can serve.
-constexpr int max_group_passes = giant_group_passes;
+constexpr int max_group_passes = colossal_group_passes;
+
+// How many candidates the list of a kernel of `capacity` passes holds for a
+// group of `passes` before it is cut, and how many superblocks it keeps. The
+// groups past giant_group_passes hold fewer for each pass, so that their
+// frame stays within the stack the sort states (selection_sort.h).
+constexpr int candidates_held(int passes, int capacity)
+{
+    return capacity > giant_group_passes ? passes * colossal_candidates_per_two_passes / 2
+                                         : passes * candidates_per_pass;
+}
+constexpr std::ptrdiff_t superblocks_held(int capacity)
+{
+    return capacity > giant_group_passes
+               ? std::ptrdiff_t{capacity} * colossal_superblocks_per_two_passes / 2
+               : std::ptrdiff_t{capacity} * superblocks_per_pass;
+}
 
 // What one group leaves the next, so that its read can skip most of the
 // suffix: a bound below which the next group's values probably lie, and how

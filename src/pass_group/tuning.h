@@ -10,6 +10,9 @@
 // list take whole blocks again, however few its passes.
 constexpr int candidates_per_pass = 2;
 constexpr int cut_room_blocks = 4;
+// The largest groups hold this many for every two passes: their frame would
+// not fit the stack with two a pass.
+constexpr int colossal_candidates_per_two_passes = 3;
 
 // The one read trusts its bound until it has collected this many elements
 // for each pass; past that the bound fell too slowly, and the superblocks
@@ -48,6 +51,9 @@ constexpr int first_bound_per_pass = 2;
 // kernel holds, so that after a wrong guess the k superblocks chosen are at
 // most 1/superblocks_per_pass of it.
 constexpr int superblocks_per_pass = 6;
+// The largest groups keep this many for every two passes: their minima take
+// the space of the passes' order, which is no larger.
+constexpr int colossal_superblocks_per_two_passes = 7;
 
 // After a wrong guess, one vector in this many of the chosen superblocks is
 // sampled for a window of values.
