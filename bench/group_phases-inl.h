@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "group_phases.h"
+#include "pass_group/capacities-inl.h"
 #include "pass_group/group.h"
 #include "pass_group/kernel-inl.h"
 #include "simd/targets.h"
@@ -129,14 +130,9 @@ void time_group_phases(std::vector<std::int32_t>& v, int passes, int groups,
 inline void time_phases(std::vector<std::int32_t>& v, int passes, int groups,
                         phase_times& t)
 {
-    if (passes <= large_group_passes)
-        time_group_phases<large_group_passes>(v, passes, groups, t);
-    else if (passes <= huge_group_passes)
-        time_group_phases<huge_group_passes>(v, passes, groups, t);
-    else if (passes <= giant_group_passes)
-        time_group_phases<giant_group_passes>(v, passes, groups, t);
-    else
-        time_group_phases<colossal_group_passes>(v, passes, groups, t);
+    with_group_capacity(passes, [&](auto capacity) {
+        time_group_phases<decltype(capacity)::value>(v, passes, groups, t);
+    });
 }
 
 SELSORT_TARGET_END
