@@ -43,6 +43,14 @@ inline std::ptrdiff_t count_below(const std::int32_t* first, const std::int32_t*
     return below;
 }
 
+// Asks for the lines of the block at `p`.
+inline void prefetch_block(const std::int32_t* p)
+{
+    constexpr std::ptrdiff_t line = far_alignment_bytes / sizeof(std::int32_t);
+    for (std::ptrdiff_t at = 0; at < block_length; at += line)
+        __builtin_prefetch(p + at, 0, 3);
+}
+
 // The one read of F = [far, last), with the bound `guessed_bound` (the
 // largest value, or more, when there is no guess). Returns whether the
 // candidates are complete: every far element that a pass of the group can
@@ -107,12 +115,23 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     const auto far_offset = static_cast<std::int32_t>(far - first);
     auto at = far_offset;
     const auto whole_blocks_end = static_cast<std::int32_t>(at + blocks * block_length);
+    constexpr auto step = static_cast<std::int32_t>(block_length);
+    // On a suffix long enough to come from memory, the block
+    // read_prefetch_bytes on is asked for as each is read; near the end the
+    // last whole block, so that no address lies past the range.
+    const bool prefetching = last - far >= prefetched_read_length;
+    constexpr auto ahead =
+        static_cast<std::ptrdiff_t>(read_prefetch_bytes / sizeof(std::int32_t));
+    const std::ptrdiff_t last_whole_block = whole_blocks_end - step;
     // One block: its minimum, and its hits, taken `at_once` or after a
     // branch on whether it has any.
     const auto read_block = [&](auto at_once) {
         if (next > full)
             make_room();
         const std::int32_t* const block = first + at;
+        if (prefetching)
+            prefetch_block(first +
+                           std::min(std::ptrdiff_t{at} + ahead, last_whole_block));
         const vec minimum = block_minimum(block);
         superblock = lane_min(superblock, minimum);
         if (decltype(at_once)::value || lanes_below(minimum, bound) != 0)
@@ -135,7 +154,6 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
             static_cast<std::int32_t>(std::min<std::ptrdiff_t>(
                 at + read_stretch_blocks * block_length, whole_blocks_end));
         const std::int32_t* const before = next;
-        constexpr auto step = static_cast<std::int32_t>(block_length);
         if (few_taken)
             for (; at != stretch_end; at += step)
                 read_block(std::false_type{});

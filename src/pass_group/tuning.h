@@ -4,6 +4,8 @@
 #ifndef SELSORT_PASS_GROUP_TUNING_H
 #define SELSORT_PASS_GROUP_TUNING_H
 
+#include <cstddef>
+
 // The candidate list holds this many for each pass of its group, and room
 // for cut_room_blocks blocks' more, before it is cut back to little more
 // than one a pass: a longer list is cut less often, and the room lets a cut
@@ -18,6 +20,16 @@ constexpr int colossal_candidates_per_two_passes = 3;
 // for each pass; past that the bound fell too slowly, and the superblocks
 // serve instead.
 constexpr int read_budget_per_pass = 12;
+
+// On suffixes of at least prefetched_read_length elements (8 MiB), more
+// than a core's share of the caches holds, the read asks for the lines
+// read_prefetch_bytes ahead of the block it reads. A prefetch retires
+// without waiting for its line, so lines keep coming while the read's own
+// work fills the core's window; with the hardware's prefetchers alone those
+// reads fell behind. On shorter suffixes, which the caches hold, the
+// prefetches cost more than they save.
+constexpr unsigned read_prefetch_bytes = 16384;
+constexpr std::ptrdiff_t prefetched_read_length = 2097152;
 
 // Up to this many hits in a block are written one by one, the same way
 // whatever their number, and more are packed or taken in one loop. Where
