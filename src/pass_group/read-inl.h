@@ -118,18 +118,21 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     constexpr auto step = static_cast<std::int32_t>(block_length);
     // On a suffix long enough to come from memory, the block
     // read_prefetch_bytes on is asked for as each is read; near the end the
-    // last whole block, so that no address lies past the range.
+    // last whole block, so that no address lies past the range. Whether to
+    // is settled once for the read, not tested at each block, where GCC
+    // kept the length on the stack: a load and a branch more in a loop of
+    // a few dozen instructions a block.
     const bool prefetching = last - far >= prefetched_read_length;
     constexpr auto ahead =
         static_cast<std::ptrdiff_t>(read_prefetch_bytes / sizeof(std::int32_t));
     const std::ptrdiff_t last_whole_block = whole_blocks_end - step;
     // One block: its minimum, and its hits, taken `at_once` or after a
-    // branch on whether it has any.
-    const auto read_block = [&](auto at_once) {
+    // branch on whether it has any, with a `prefetch` or without.
+    const auto read_block = [&](auto at_once, auto prefetch) {
         if (next > full)
             make_room();
         const std::int32_t* const block = first + at;
-        if (prefetching)
+        if (decltype(prefetch)::value)
             prefetch_block(first +
                            std::min(std::ptrdiff_t{at} + ahead, last_whole_block));
         const vec minimum = block_minimum(block);
@@ -148,33 +151,39 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     // predicted and saves the work of taking none. Which way a stretch is
     // read follows how many of the stretch before had any: a wrong choice
     // costs one stretch.
-    bool few_taken = false;
-    while (at != whole_blocks_end) {
-        const std::int32_t stretch_end =
-            static_cast<std::int32_t>(std::min<std::ptrdiff_t>(
-                at + read_stretch_blocks * block_length, whole_blocks_end));
-        const std::int32_t* const before = next;
-        if (few_taken)
-            for (; at != stretch_end; at += step)
-                read_block(std::false_type{});
-        else
-            for (; at != stretch_end; at += step)
-                read_block(std::true_type{});
-        // The blocks it took from, told apart by the positions it took, as
-        // far as needed. A cut on the way leaves other positions there, and
-        // may make a wrong choice, which costs a stretch like any other.
-        constexpr int few_blocks = read_stretch_blocks / rare_hits_blocks;
-        int blocks_hit = 0;
-        std::uint32_t last_block = std::numeric_limits<std::uint32_t>::max();
-        for (const std::int32_t* taken = before; taken < next && blocks_hit <= few_blocks;
-             ++taken) {
-            const std::uint32_t block =
-                static_cast<std::uint32_t>(taken[apart] - far_offset) / block_length;
-            blocks_hit += block != last_block ? 1 : 0;
-            last_block = block;
+    const auto read_blocks = [&](auto prefetch) {
+        bool few_taken = false;
+        while (at != whole_blocks_end) {
+            const std::int32_t stretch_end =
+                static_cast<std::int32_t>(std::min<std::ptrdiff_t>(
+                    at + read_stretch_blocks * block_length, whole_blocks_end));
+            const std::int32_t* const before = next;
+            if (few_taken)
+                for (; at != stretch_end; at += step)
+                    read_block(std::false_type{}, prefetch);
+            else
+                for (; at != stretch_end; at += step)
+                    read_block(std::true_type{}, prefetch);
+            // The blocks it took from, told apart by the positions it took, as
+            // far as needed. A cut on the way leaves other positions there, and
+            // may make a wrong choice, which costs a stretch like any other.
+            constexpr int few_blocks = read_stretch_blocks / rare_hits_blocks;
+            int blocks_hit = 0;
+            std::uint32_t last_block = std::numeric_limits<std::uint32_t>::max();
+            for (const std::int32_t* taken = before;
+                 taken < next && blocks_hit <= few_blocks; ++taken) {
+                const std::uint32_t block =
+                    static_cast<std::uint32_t>(taken[apart] - far_offset) / block_length;
+                blocks_hit += block != last_block ? 1 : 0;
+                last_block = block;
+            }
+            few_taken = blocks_hit <= few_blocks;
         }
-        few_taken = blocks_hit <= few_blocks;
-    }
+    };
+    if (prefetching)
+        read_blocks(std::true_type{});
+    else
+        read_blocks(std::false_type{});
     const std::int32_t* p = first + at;
     const int count = static_cast<int>(next - values);
     candidates.count = count;
