@@ -59,8 +59,9 @@ inline void prefetch_block(const std::int32_t* p)
 // Where many blocks have hits, as on long random suffixes, a block's hits
 // are written without a branch on whether there are any, so that the coin
 // toss of which blocks have some is no misprediction; up to `few` of them
-// are written one by one.
-template <int few, int capacity>
+// are written one by one. When `noting`, the blocks with hits are noted
+// first and only theirs made (below).
+template <int few, bool noting, int capacity>
 __attribute__((noinline)) bool
 read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity>& m,
                 const std::int32_t* first, const std::int32_t* far,
@@ -126,32 +127,41 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     constexpr auto ahead =
         static_cast<std::ptrdiff_t>(read_prefetch_bytes / sizeof(std::int32_t));
     const std::ptrdiff_t last_whole_block = whole_blocks_end - step;
-    // One block: its minimum, and its hits, taken `at_once` or after a
-    // branch on whether it has any, with a `prefetch` or without.
-    const auto read_block = [&](auto at_once, auto prefetch) {
-        if (next > full)
-            make_room();
-        const std::int32_t* const block = first + at;
+    // One block's minimum, taken into its superblock's, with a `prefetch`
+    // or without; and the end of a block, which may end its superblock.
+    const auto reduce_block = [&](const std::int32_t* block, auto prefetch) {
         if (decltype(prefetch)::value)
             prefetch_block(first +
                            std::min(std::ptrdiff_t{at} + ahead, last_whole_block));
         const vec minimum = block_minimum(block);
         superblock = lane_min(superblock, minimum);
-        if (decltype(at_once)::value || lanes_below(minimum, bound) != 0)
-            next +=
-                take_hits<few>(next, next + apart, block, at, block_hits(block, bound));
+        return minimum;
+    };
+    const auto end_block = [&] {
         if (--left == 0) {
             m.minimum[superblocks++] = horizontal_min(superblock);
             superblock = splat(largest_value);
             left = per_superblock;
         }
     };
+    // One block: its minimum, and its hits, taken `at_once` or after a
+    // branch on whether it has any.
+    const auto read_block = [&](auto at_once, auto prefetch) {
+        if (next > full)
+            make_room();
+        const std::int32_t* const block = first + at;
+        const vec minimum = reduce_block(block, prefetch);
+        if (decltype(at_once)::value || lanes_below(minimum, bound) != 0)
+            next +=
+                take_hits<few>(next, next + apart, block, at, block_hits(block, bound));
+        end_block();
+    };
     // Where few blocks have hits, as on most of the region when the values
     // below the bound stand together or are rare, the branch is well
     // predicted and saves the work of taking none. Which way a stretch is
     // read follows how many of the stretch before had any: a wrong choice
     // costs one stretch.
-    const auto read_blocks = [&](auto prefetch) {
+    const auto read_choosing = [&](auto prefetch) {
         bool few_taken = false;
         while (at != whole_blocks_end) {
             const std::int32_t stretch_end =
@@ -179,6 +189,42 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
             }
             few_taken = blocks_hit <= few_blocks;
         }
+    };
+    // Where a block's mask of hits takes many steps (notes_hit_blocks) and
+    // there are fewer candidates than blocks, so that most blocks have no
+    // hits, the mask is made only for the blocks that have some. A stretch
+    // is read in two steps: the blocks' minima first, noting without a
+    // branch those below the bound, then the hits of the blocks noted,
+    // which the L1 cache still holds. Which blocks have hits is then the
+    // count of one loop, not a branch at every block. A cut in the second
+    // step lowers the bound, and a block noted before it may then have none.
+    const auto read_noting = [&](auto prefetch) {
+        std::int32_t noted_block[read_stretch_blocks];
+        while (at != whole_blocks_end) {
+            const std::int32_t stretch_end =
+                static_cast<std::int32_t>(std::min<std::ptrdiff_t>(
+                    at + read_stretch_blocks * block_length, whole_blocks_end));
+            int noted = 0;
+            for (; at != stretch_end; at += step) {
+                noted_block[noted] = at;
+                noted +=
+                    lanes_below(reduce_block(first + at, prefetch), bound) != 0 ? 1 : 0;
+                end_block();
+            }
+            for (int j = 0; j < noted; ++j) {
+                if (next > full)
+                    make_room();
+                const std::int32_t* const block = first + noted_block[j];
+                next += take_hits<few>(next, next + apart, block, noted_block[j],
+                                       block_hits(block, bound));
+            }
+        }
+    };
+    const auto read_blocks = [&](auto prefetch) {
+        if constexpr (noting)
+            read_noting(prefetch);
+        else
+            read_choosing(prefetch);
     };
     if (prefetching)
         read_blocks(std::true_type{});
@@ -210,7 +256,8 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
 
 // read_far_region, writing one by one as many hits of a block as most
 // blocks below the bound may be expected to hold: the group's k candidates
-// or a few more are spread over the blocks of F.
+// or a few more are spread over the blocks of F. Where they are fewer than
+// the blocks, most blocks have none, and the target may note those that do.
 template <int capacity>
 inline bool collect_in_one_read(candidate_list<capacity>& candidates,
                                 superblock_minima<capacity>& m, const std::int32_t* first,
@@ -218,9 +265,10 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
                                 std::int64_t guessed_bound)
 {
     if (last - far >= block_length * candidates.wanted)
-        return read_far_region<few_hits_sparse>(candidates, m, first, far, last,
-                                                guessed_bound);
-    return read_far_region<few_hits>(candidates, m, first, far, last, guessed_bound);
+        return read_far_region<few_hits_sparse, notes_hit_blocks>(
+            candidates, m, first, far, last, guessed_bound);
+    return read_far_region<few_hits, false>(candidates, m, first, far, last,
+                                            guessed_bound);
 }
 
 // The next group most likely needs about the next k values in order, which
