@@ -60,7 +60,7 @@ inline void prefetch_block(const std::int32_t* p)
 // are written without a branch on whether there are any, so that the coin
 // toss of which blocks have some is no misprediction; up to `few` of them
 // are written one by one. When `noting`, the blocks with hits are noted
-// first and only theirs made (below).
+// first, and the mask is made only for them (below).
 template <int few, bool noting, int capacity>
 __attribute__((noinline)) bool
 read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity>& m,
