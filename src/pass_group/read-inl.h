@@ -127,13 +127,14 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     constexpr auto ahead =
         static_cast<std::ptrdiff_t>(read_prefetch_bytes / sizeof(std::int32_t));
     const std::ptrdiff_t last_whole_block = whole_blocks_end - step;
-    // One block's minimum, taken into its superblock's, with a `prefetch`
-    // or without; and the end of a block, which may end its superblock.
-    const auto reduce_block = [&](const std::int32_t* block, auto prefetch) {
+    // The minimum of the block at `at`, taken into its superblock's, with a
+    // `prefetch` or without; and the end of a block, which may end its
+    // superblock.
+    const auto reduce_block = [&](auto prefetch) {
         if (decltype(prefetch)::value)
             prefetch_block(first +
                            std::min(std::ptrdiff_t{at} + ahead, last_whole_block));
-        const vec minimum = block_minimum(block);
+        const vec minimum = block_minimum(first + at);
         superblock = lane_min(superblock, minimum);
         return minimum;
     };
@@ -144,13 +145,19 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
             left = per_superblock;
         }
     };
+    // Where the stretch from `at` ends: read_stretch_blocks on, or at the
+    // last whole block.
+    const auto end_of_stretch = [&] {
+        return static_cast<std::int32_t>(std::min<std::ptrdiff_t>(
+            at + read_stretch_blocks * block_length, whole_blocks_end));
+    };
     // One block: its minimum, and its hits, taken `at_once` or after a
     // branch on whether it has any.
     const auto read_block = [&](auto at_once, auto prefetch) {
         if (next > full)
             make_room();
         const std::int32_t* const block = first + at;
-        const vec minimum = reduce_block(block, prefetch);
+        const vec minimum = reduce_block(prefetch);
         if (decltype(at_once)::value || lanes_below(minimum, bound) != 0)
             next +=
                 take_hits<few>(next, next + apart, block, at, block_hits(block, bound));
@@ -164,9 +171,7 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     const auto read_choosing = [&](auto prefetch) {
         bool few_taken = false;
         while (at != whole_blocks_end) {
-            const std::int32_t stretch_end =
-                static_cast<std::int32_t>(std::min<std::ptrdiff_t>(
-                    at + read_stretch_blocks * block_length, whole_blocks_end));
+            const std::int32_t stretch_end = end_of_stretch();
             const std::int32_t* const before = next;
             if (few_taken)
                 for (; at != stretch_end; at += step)
@@ -201,14 +206,11 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     const auto read_noting = [&](auto prefetch) {
         std::int32_t noted_block[read_stretch_blocks];
         while (at != whole_blocks_end) {
-            const std::int32_t stretch_end =
-                static_cast<std::int32_t>(std::min<std::ptrdiff_t>(
-                    at + read_stretch_blocks * block_length, whole_blocks_end));
+            const std::int32_t stretch_end = end_of_stretch();
             int noted = 0;
             for (; at != stretch_end; at += step) {
                 noted_block[noted] = at;
-                noted +=
-                    lanes_below(reduce_block(first + at, prefetch), bound) != 0 ? 1 : 0;
+                noted += lanes_below(reduce_block(prefetch), bound) != 0 ? 1 : 0;
                 end_block();
             }
             for (int j = 0; j < noted; ++j) {

@@ -47,9 +47,9 @@ constexpr std::ptrdiff_t block_vectors = block_length / lanes;
 // Whether pack_lanes packs a vector in a register, in a few steps.
 constexpr bool packs_in_register = true;
 
-// Whether the read, where most blocks have no hits, notes a stretch's
-// blocks with hits before it takes them: here block_hits takes few steps, and the read
-// takes each block's hits as it reads the block.
+// Whether the read, where most blocks have no hits, notes a stretch's blocks
+// with hits before it takes them: here block_hits takes few steps, and the
+// read takes each block's hits as it reads the block.
 constexpr bool notes_hit_blocks = false;
 
 // From any address: the loads of a scan's first vector and of the kernel's

@@ -38,10 +38,10 @@ constexpr std::ptrdiff_t block_vectors = block_length / lanes;
 // writes the lanes one by one.
 constexpr bool packs_in_register = false;
 
-// Whether the read, where most blocks have no hits, notes a stretch's
-// blocks with hits before it takes them: here block_hits takes many steps (sixteen
-// vectors, and without SSE2 a mask from each), so it is made only for the blocks that
-// have hits.
+// Whether the read, where most blocks have no hits, notes a stretch's blocks
+// with hits before it takes them: here block_hits takes many steps (sixteen
+// vectors, and without SSE2 a mask from each), so it is made only for the
+// blocks that have hits.
 constexpr bool notes_hit_blocks = true;
 
 inline vec load(const std::int32_t* p)
