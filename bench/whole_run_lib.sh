@@ -6,7 +6,7 @@
 # The same names as selection_sort_bench's patterns.
 input_patterns=(random sorted reversed equal few extremes sawtooth organ desc_runs
                 desc_runs_long jump asc_runs few_desc periodic_jumps long_clusters
-                sample_blind)
+                sample_blind geometric powers_of_two noisy_powers log_normal)
 
 # Takes the options every script accepts from its arguments, and leaves the
 # rest in the array arguments:
@@ -248,6 +248,23 @@ make_input() {
                     base = -2147483648
                 } else if (i % size == 0) base += int(i / size) % period == 0 ? far : 1000
                 v = base + int(rand() * 10)
+            }
+            else if (pattern == "geometric") {
+                # About 1.02 times the one before, from 2 up, a random sign.
+                v = int(2 * 1.02 ^ int(rand() * 1000))
+                if (rand() < 0.5) v = -v
+            }
+            else if (pattern == "powers_of_two" || pattern == "noisy_powers") {
+                # A signed power of two, 1 to 2^30, noisy_powers with up to
+                # 1/16 of it more.
+                v = 2 ^ int(rand() * 31)
+                if (pattern == "noisy_powers") v += int(rand() * (int(v / 16) + 1))
+                if (rand() < 0.5) v = -v
+            }
+            else if (pattern == "log_normal") {
+                # e^N(10, 3) by Box and Muller, at most the largest value.
+                v = exp(10 + 3 * sqrt(-2 * log(1 - rand())) * cos(6.283185307179586 * rand()))
+                v = v >= 2147483647 ? 2147483647 : int(v)
             }
             else v = int(rand() * 4294967296) - 2147483648
             printf "%.0f\n", v

@@ -18,6 +18,7 @@
 
 #include "debug_check.h"
 #include "pass_group/candidates-inl.h"
+#include "pass_group/counters.h"
 #include "pass_group/group.h"
 #include "pass_group/tuning.h"
 #include "simd/targets.h"
@@ -158,9 +159,11 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
             make_room();
         const std::int32_t* const block = first + at;
         const vec minimum = reduce_block(prefetch);
-        if (decltype(at_once)::value || lanes_below(minimum, bound) != 0)
-            next +=
-                take_hits<few>(next, next + apart, block, at, block_hits(block, bound));
+        if (decltype(at_once)::value || lanes_below(minimum, bound) != 0) {
+            const auto hits = block_hits(block, bound);
+            SELSORT_COUNT(blocks_hit, hits != 0 ? 1 : 0);
+            next += take_hits<few>(next, next + apart, block, at, hits);
+        }
         end_block();
     };
     // Where few blocks have hits, as on most of the region when the values
@@ -217,8 +220,9 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
                 if (next > full)
                     make_room();
                 const std::int32_t* const block = first + noted_block[j];
-                next += take_hits<few>(next, next + apart, block, noted_block[j],
-                                       block_hits(block, bound));
+                const auto hits = block_hits(block, bound);
+                SELSORT_COUNT(blocks_hit, hits != 0 ? 1 : 0);
+                next += take_hits<few>(next, next + apart, block, noted_block[j], hits);
             }
         }
     };
@@ -248,12 +252,20 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     SELSORT_CHECK(m.count <= m.max_superblocks && m.count * m.length >= last - far &&
                   (m.count - 1) * m.length < last - far);
 
-    if (candidates.found > candidates.budget)
+    SELSORT_COUNT(elements_read, last - far);
+    SELSORT_COUNT(candidates, candidates.found);
+    if (candidates.found > candidates.budget) {
+        SELSORT_COUNT(budget_exceeded, 1);
         return false;
-    return !guessed || candidates.found >= candidates.wanted ||
-           candidates.found +
-                   count_below(first, far, static_cast<std::int32_t>(guessed_bound)) >=
-               candidates.wanted;  // (4)
+    }
+    const bool complete =
+        !guessed || candidates.found >= candidates.wanted ||
+        candidates.found +
+                count_below(first, far, static_cast<std::int32_t>(guessed_bound)) >=
+            candidates.wanted;  // (4)
+    SELSORT_COUNT(guess_held, complete ? 1 : 0);
+    SELSORT_COUNT(too_few_below, complete ? 0 : 1);
+    return complete;
 }
 
 // read_far_region, writing one by one as many hits of a block as most
