@@ -288,30 +288,50 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
 // The next group most likely needs about the next k values in order, which
 // span about as much as the largest of this group's spread and the last few
 // steps between groups (steps that vary, as on clusters with jumps, make the
-// largest of them the one to cover). Above that reach the bound leaves a
-// margin of a few standard deviations of the spread of k random values,
-// this group's spread over the square root of k: a tight bound takes few
-// more candidates than the group needs. The margin scales with the spread,
-// not the reach: a jump remembered says how far the values may go, not how
-// much they scatter, and a margin of a jump's share would take the values
-// past the next jump as well.
+// largest of them the one to cover). Where the spacing of the values
+// changes with them, as on values spaced geometrically, the last spread
+// says little of the next: a spread that grew from the group before is
+// taken to grow as much again, twice over, since a bound too low costs
+// another look at the suffix and one too high only candidates; and a step
+// remembered from a group whose values spread wider counts for as much less,
+// so that values spaced ever closer do not keep a reach that takes half the
+// suffix. Above that reach the bound leaves a margin of a few standard
+// deviations of the spread of k random values, this group's spread over the
+// square root of k: a tight bound takes few more candidates than the group
+// needs. The margin scales with the spread, not the reach: a jump remembered
+// says how far the values may go, not how much they scatter, and a margin of
+// a jump's share would take the values past the next jump as well.
 inline void carry_guess(group_guess& guess, std::int32_t first_placed,
                         std::int32_t last_placed, int passes)
 {
     const std::int64_t spread = std::int64_t{last_placed} - first_placed;
     const std::int64_t step =
         guess.last_placed == group_guess::none ? 0 : last_placed - guess.last_placed;
-    std::int64_t reach = std::max({spread, step, std::int64_t{1}});
-    for (const std::int64_t earlier : guess.steps)
-        reach = std::max(reach, earlier);
+    const std::int64_t scatter = std::max(spread, std::int64_t{1});
+    const auto scattered = static_cast<double>(scatter);
+    const std::int64_t before = guess.spreads[0];  // 0 before the first
+    const double growth =
+        before > 0 ? std::max(1.0, scattered / static_cast<double>(before)) : 1.0;
+    double reach = std::max(scattered * growth * growth, static_cast<double>(step));
+    for (int i = 0; i < guess_steps_remembered; ++i) {
+        const auto then =
+            static_cast<double>(std::max(guess.spreads[i], std::int64_t{1}));
+        reach = std::max(reach, static_cast<double>(guess.steps[i]) *
+                                    std::min(1.0, scattered / then));
+    }
     int root = 1;  // of passes, rounded down
     while ((root + 1) * (root + 1) <= passes)
         ++root;
-    const std::int64_t scatter = std::max(spread, std::int64_t{1});
-    guess.bound = last_placed + reach + scatter * guess_margin_deviations / root + 1;
-    for (int i = guess_steps_remembered - 1; i > 0; --i)
+    // Far above any value, so that it converts exactly: only its order matters.
+    const double bound = std::min(
+        last_placed + reach + scattered * guess_margin_deviations / root + 1, 4.0e9);
+    guess.bound = static_cast<std::int64_t>(bound);
+    for (int i = guess_steps_remembered - 1; i > 0; --i) {
         guess.steps[i] = guess.steps[i - 1];
+        guess.spreads[i] = guess.spreads[i - 1];
+    }
     guess.steps[0] = step;
+    guess.spreads[0] = scatter;
     guess.last_placed = last_placed;
 }
 
