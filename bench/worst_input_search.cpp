@@ -20,9 +20,11 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input_family.h"
+#include "pass_group/counters.h"
 #include "selection_sort.h"
 
 namespace {
@@ -137,6 +139,23 @@ int search(std::size_t n, double seconds, unsigned seed)
     return 0;
 }
 
+#if SELSORT_GROUP_COUNTERS
+void print_group_counters(const char* name, const group_counters& c)
+{
+    const double passes = static_cast<double>(std::max<std::int64_t>(c.passes, 1));
+    std::printf("%s: groups=%lld held=%lld too_few=%lld over_budget=%lld cuts=%lld "
+                "exact_window=%lld exact_counted=%lld cand_pass=%.2f read_pass=%.1f "
+                "exact_read_pass=%.1f\n",
+                name, static_cast<long long>(c.groups),
+                static_cast<long long>(c.guess_held),
+                static_cast<long long>(c.too_few_below),
+                static_cast<long long>(c.budget_exceeded), static_cast<long long>(c.cuts),
+                static_cast<long long>(c.exact_collected),
+                static_cast<long long>(c.exact_counted), c.candidates / passes,
+                c.elements_read / passes, c.exact_elements / passes);
+}
+#endif
+
 int usage()
 {
     std::fprintf(stderr, "usage: selsort_worst_input_search search N SECONDS [SEED]\n"
@@ -166,6 +185,15 @@ int main(int argc, char** argv)
     }
     if (what == "ratio") {
         std::printf("%.3f\n", time_ratio(p, size, random_values(size), 7));
+#if SELSORT_GROUP_COUNTERS
+        // What the reads did in one more sort of each.
+        for (const auto& [name, v] : {std::pair{"point", family_input(p, size)},
+                                      std::pair{"random", random_values(size)}}) {
+            selsort_group_counters = group_counters{};
+            sort_seconds(v, 1);
+            print_group_counters(name, selsort_group_counters);
+        }
+#endif
         return 0;
     }
     if (what == "write") {
