@@ -309,15 +309,23 @@ inline void carry_guess(group_guess& guess, std::int32_t first_placed,
         guess.last_placed == group_guess::none ? 0 : last_placed - guess.last_placed;
     const std::int64_t scatter = std::max(spread, std::int64_t{1});
     const auto scattered = static_cast<double>(scatter);
+    // A spread of one or none, as where a group places copies of one value,
+    // says nothing of how fast the spacing grows; nor does growth past
+    // guess_growth_most, as where a group reaches the next cluster.
     const std::int64_t before = guess.spreads[0];  // 0 before the first
-    const double growth =
-        before > 0 ? std::max(1.0, scattered / static_cast<double>(before)) : 1.0;
+    const double growth = before > 1
+                              ? std::clamp(scattered / static_cast<double>(before), 1.0,
+                                           static_cast<double>(guess_growth_most))
+                              : 1.0;
     double reach = std::max(scattered * growth * growth, static_cast<double>(step));
+    // Nor does a group that placed copies of one value say that the
+    // spacing shrank: the steps before it count in full.
+    const double now = spread > 0 ? scattered : std::numeric_limits<double>::infinity();
     for (int i = 0; i < guess_steps_remembered; ++i) {
         const auto then =
             static_cast<double>(std::max(guess.spreads[i], std::int64_t{1}));
-        reach = std::max(reach, static_cast<double>(guess.steps[i]) *
-                                    std::min(1.0, scattered / then));
+        reach = std::max(reach,
+                         static_cast<double>(guess.steps[i]) * std::min(1.0, now / then));
     }
     int root = 1;  // of passes, rounded down
     while ((root + 1) * (root + 1) <= passes)
