@@ -230,4 +230,43 @@ inline std::vector<std::int32_t> family_input(const family_point& p, std::size_t
     return v;
 }
 
+// The worst inputs the search found, by the n and kernel it was run at,
+// kept as named patterns of the benchmark and the whole runs.
+struct found_input {
+    const char* name;
+    const char* point;
+};
+constexpr found_input found_inputs[] = {
+    {"found_100k",
+     "distinct_log2=4,spacing=2,ratio_thousandths=1,signs=1,clusters_log2=12,"
+     "cluster_width_log2=10,order=4,run_log2=17,jumps_thousandths=129,"
+     "ties_thousandths=519,region=0"},
+    {"found_100k_avx2",
+     "distinct_log2=17,spacing=3,ratio_thousandths=534,signs=1,clusters_log2=8,"
+     "cluster_width_log2=8,order=2,run_log2=13,jumps_thousandths=220,"
+     "ties_thousandths=637,region=0"},
+    {"found_100k_portable",
+     "distinct_log2=18,spacing=3,ratio_thousandths=477,signs=1,clusters_log2=10,"
+     "cluster_width_log2=13,order=0,run_log2=1,jumps_thousandths=736,"
+     "ties_thousandths=75,region=0"},
+    {"found_1m",
+     "distinct_log2=18,spacing=3,ratio_thousandths=480,signs=3,clusters_log2=4,"
+     "cluster_width_log2=15,order=2,run_log2=15,jumps_thousandths=486,"
+     "ties_thousandths=265,region=0"},
+    {"found_4m",
+     "distinct_log2=6,spacing=1,ratio_thousandths=930,signs=2,clusters_log2=5,"
+     "cluster_width_log2=4,order=5,run_log2=13,jumps_thousandths=549,"
+     "ties_thousandths=842,region=2"},
+};
+
+// The point that `name_or_point` names in found_inputs, or that it spells
+// out; false when it does neither.
+inline bool family_point_named(const std::string& name_or_point, family_point& p)
+{
+    for (const found_input& f : found_inputs)
+        if (name_or_point == f.name)
+            return family_point_from(f.point, p);
+    return family_point_from(name_or_point, p);
+}
+
 #endif

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "group_phases.h"
+#include "input_family.h"
 #include "pass_group/counters.h"
 #include "pass_group/kernels.h"
 #include "selection_sort.h"
@@ -150,6 +151,14 @@ std::int32_t log_normal(std::mt19937& rng)
     return v >= int_max ? int_max : static_cast<std::int32_t>(v);
 }
 
+// The i-th of the worst inputs the search found.
+template <int i> values found(std::int32_t n)
+{
+    family_point p;
+    family_point_named(found_inputs[i].name, p);
+    return family_input(p, static_cast<std::size_t>(n));
+}
+
 std::int32_t one_of_four(std::mt19937& rng)
 {
     return std::uniform_int_distribution<std::int32_t>(0, 3)(rng);
@@ -247,12 +256,19 @@ const pattern patterns[] = {
          return each(n, [](std::int32_t, std::mt19937& rng) { return log_normal(rng); });
      },
      true},
+    // The worst that bench/worst_input_search.cpp found.
+    {found_inputs[0].name, found<0>, true},
+    {found_inputs[1].name, found<1>, true},
+    {found_inputs[2].name, found<2>, true},
+    {found_inputs[3].name, found<3>, true},
+    {found_inputs[4].name, found<4>, true},
 };
 
 // Random and the patterns on which the sort's time was furthest from
 // random's, timed up to millions of elements.
-const std::string worst_patterns[] = {"random", "geometric", "powers_of_two",
-                                      "noisy_powers", "log_normal"};
+const std::string worst_patterns[] = {
+    "random",     "geometric",       "powers_of_two",       "noisy_powers", "log_normal",
+    "found_100k", "found_100k_avx2", "found_100k_portable", "found_1m",     "found_4m"};
 
 using sort_function = void (*)(std::int32_t*, std::int32_t);
 

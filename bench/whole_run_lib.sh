@@ -6,7 +6,8 @@
 # The same names as selection_sort_bench's patterns.
 input_patterns=(random sorted reversed equal few extremes sawtooth organ desc_runs
                 desc_runs_long jump asc_runs few_desc periodic_jumps long_clusters
-                sample_blind geometric powers_of_two noisy_powers log_normal)
+                sample_blind geometric powers_of_two noisy_powers log_normal
+                found_100k found_100k_avx2 found_100k_portable found_1m found_4m)
 
 # Takes the options every script accepts from its arguments, and leaves the
 # rest in the array arguments:
@@ -202,6 +203,14 @@ start_case() {
 make_input() {
     local pattern=$1 n=$2 dir=$3
     check_case "$pattern" "$n"
+    if [[ $pattern == found_* ]]; then
+        # The worst inputs the search found, made by the search program.
+        local search=${build:-build/release}/bench/selsort_worst_input_search
+        [ -x "$search" ] || { echo "$search: not built" >&2; return 1; }
+        "$search" write "$n" "$pattern" > "$dir/input.txt"
+        tail -n +2 "$dir/input.txt" > "$dir/values"
+        return
+    fi
     if [ "$pattern" = sample_blind ]; then
         # periodic_jumps, but the first 8 of every 64 positions hold values
         # near the largest.

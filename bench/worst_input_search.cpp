@@ -9,7 +9,9 @@
 //       climbs for SECONDS and prints each new worst point, its ratio to
 //       random's time and then the worst found
 //   selsort_worst_input_search ratio N POINT
-//       the ratio of the sort's time on POINT to random's
+//       the ratio of the sort's time on POINT to random's; POINT is
+//       name=value pairs as search prints them, or the name of one of
+//       input_family.h's found_inputs
 //   selsort_worst_input_search write N POINT
 //       writes N values of POINT, input.txt's form (the count, then a value
 //       a line), to stdout
@@ -179,7 +181,7 @@ int main(int argc, char** argv)
         return search(size, std::atof(argv[3]),
                       argc > 4 ? static_cast<unsigned>(std::atoll(argv[4])) : 1U);
     family_point p;
-    if (!family_point_from(argv[3], p)) {
+    if (!family_point_named(argv[3], p)) {
         std::fprintf(stderr, "selsort_worst_input_search: bad point %s\n", argv[3]);
         return 2;
     }
