@@ -8,7 +8,8 @@
 # copies the bytes and each run parser and formatter in process, the sort
 # alone in process (its time over n(n+1)/2 against n, time per pass of each
 # group size, each phase of a group against the floor of any read, the sizes
-# around each switch), peak memory and the sort's stack. Contenders
+# around each switch, the worst inputs known and what the groups did on
+# them), peak memory and the sort's stack. Contenders
 # alternate and medians are reported; every section gives the command that
 # measures it alone. The document and every chart are stamped with the
 # commit, the compiler, the CPU and the date; a tree whose tracked files
@@ -85,6 +86,7 @@ if [ -n "$quick" ]; then
     memory_sizes=(0 10000)
     copy_args=(1 20000)
     io_filter='_run/.*/n:1000/'
+    worst_filter='^fast_worst/.*/n:100000$'
 else
     pattern_args=(21 50000 100000)
     runs_args=(11 random:10000 random:50000 few_desc:50000 desc_runs:50000
@@ -108,6 +110,7 @@ else
     memory_sizes=(0 100000 1000000)
     copy_args=(21 1000000)
     io_filter=_run/
+    worst_filter=^fast_worst/
 fi
 
 # What every figure is stamped with: the commit measured, and -dirty when
@@ -374,6 +377,35 @@ if [ -x "$bench_program" ]; then
         "to the largest groups, selsort alone):"
     run_bench "$scratch/switch.json" "$switch_filter" "${section_min_time[@]}"
     say "$("${tool[@]}" switch "$scratch/switch.json")" ''
+
+    progress "the sort alone: the worst inputs"
+    say '## The sort alone: the worst inputs' '' \
+        "The inputs that cost the sort most beside random values: values spaced as" \
+        "measured quantities often are (\`geometric\`, \`powers_of_two\`," \
+        "\`noisy_powers\`, \`log_normal\`) and those that" \
+        "\`bench/worst_input_search.cpp\` found (\`found_*\`), each sort's median" \
+        "over random's at the same n:"
+    run_bench "$scratch/worst.json" "$worst_filter"
+    say "$("${tool[@]}" worst "$scratch/worst.json")" ''
+    # The counters need a build of their own: the program's has none.
+    counters_build=$build-counters
+    say "What the groups' reads did, a sort at a time, from a build with" \
+        "\`-DSELSORT_GROUP_COUNTERS=ON\` (\`$counters_build\`): groups whose guess held" \
+        "or had too few below it or went over the read's budget, the list's cuts, the" \
+        "exact path's two ways, and per pass the candidates the read took and the" \
+        "elements the read and the exact path looked at:"
+    say_command cmake -S . -B "$counters_build" -DCMAKE_BUILD_TYPE=Release -DSELSORT_GROUP_COUNTERS=ON
+    say_command "$counters_build/bench/selection_sort_bench" "--benchmark_filter=$worst_filter"
+    cmake -S . -B "$counters_build" -DCMAKE_BUILD_TYPE=Release -DSELSORT_GROUP_COUNTERS=ON \
+        -DCMAKE_CXX_COMPILER="$compiler" > "$scratch/counters.log"
+    cmake --build "$counters_build" -j "$(nproc)" --target selection_sort_bench >> "$scratch/counters.log"
+    if ! "$counters_build/bench/selection_sort_bench" "--benchmark_filter=$worst_filter" \
+        --benchmark_out="$scratch/counters.json" --benchmark_out_format=json \
+        > "$scratch/bench.log" 2>&1; then
+        cat "$scratch/bench.log" >&2
+        exit 1
+    fi
+    say "$("${tool[@]}" counters "$scratch/counters.json")" ''
 else
     say '## The sort alone' '' \
         "Not measured: \`$bench_program\` is not built (Google Benchmark not found;" \

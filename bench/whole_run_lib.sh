@@ -95,6 +95,9 @@ enter_work_dir() {
         [ -x "$neighbour_program" ] || { echo "$neighbour_program: not built" >&2; return 1; }
         neighbour_program=$(realpath "$neighbour_program")
     fi
+    # The search program makes the found_* inputs, from within the work
+    # directory.
+    search_program=$(realpath -m "$build/bench/selsort_worst_input_search")
     work=$(mktemp -d)
     trap 'stop_neighbour; rm -rf "$work"' EXIT
     cd "$work" || exit
@@ -205,7 +208,7 @@ make_input() {
     check_case "$pattern" "$n"
     if [[ $pattern == found_* ]]; then
         # The worst inputs the search found, made by the search program.
-        local search=${build:-build/release}/bench/selsort_worst_input_search
+        local search=${search_program:-build/release/bench/selsort_worst_input_search}
         [ -x "$search" ] || { echo "$search: not built" >&2; return 1; }
         "$search" write "$n" "$pattern" > "$dir/input.txt"
         tail -n +2 "$dir/input.txt" > "$dir/values"
