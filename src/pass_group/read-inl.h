@@ -295,7 +295,8 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
 // another look at the suffix and one too high only candidates; and a step
 // remembered from a group whose values spread wider counts for as much less,
 // so that values spaced ever closer do not keep a reach that takes half the
-// suffix. Above that reach the bound leaves a margin of a few standard
+// suffix; both only where the spreads rose, or fell, group after group.
+// Above that reach the bound leaves a margin of a few standard
 // deviations of the spread of k random values, this group's spread over the
 // square root of k: a tight bound takes few more candidates than the group
 // needs. The margin scales with the spread, not the reach: a jump remembered
@@ -309,18 +310,23 @@ inline void carry_guess(group_guess& guess, std::int32_t first_placed,
         guess.last_placed == group_guess::none ? 0 : last_placed - guess.last_placed;
     const std::int64_t scatter = std::max(spread, std::int64_t{1});
     const auto scattered = static_cast<double>(scatter);
-    // A spread of one or none, as where a group places copies of one value,
-    // says nothing of how fast the spacing grows; nor does growth past
-    // guess_growth_most, as where a group reaches the next cluster.
-    const std::int64_t before = guess.spreads[0];  // 0 before the first
-    const double growth = before > 1
-                              ? std::clamp(scattered / static_cast<double>(before), 1.0,
-                                           static_cast<double>(guess_growth_most))
-                              : 1.0;
+    // Only spreads that rose, or fell, group after group say that the
+    // spacing grows or shrinks: spreads that come and go, as on clusters
+    // with jumps, do not, nor does a group that placed copies of one value,
+    // whose spread is none. Growth counts up to guess_growth_most.
+    bool growing = spread > 1;
+    bool shrinking = spread > 0;
+    for (int i = 0; i < guess_steps_remembered; ++i) {
+        const std::int64_t later = i == 0 ? scatter : guess.spreads[i - 1];
+        growing &= later > guess.spreads[i] && guess.spreads[i] > 1;
+        shrinking &= later < guess.spreads[i];
+    }
+    const double growth =
+        growing ? std::min(scattered / static_cast<double>(guess.spreads[0]),
+                           static_cast<double>(guess_growth_most))
+                : 1.0;
     double reach = std::max(scattered * growth * growth, static_cast<double>(step));
-    // Nor does a group that placed copies of one value say that the
-    // spacing shrank: the steps before it count in full.
-    const double now = spread > 0 ? scattered : std::numeric_limits<double>::infinity();
+    const double now = shrinking ? scattered : std::numeric_limits<double>::infinity();
     for (int i = 0; i < guess_steps_remembered; ++i) {
         const auto then =
             static_cast<double>(std::max(guess.spreads[i], std::int64_t{1}));

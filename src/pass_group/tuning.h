@@ -52,8 +52,8 @@ constexpr int rare_hits_blocks = 16;
 // groups.
 constexpr int guess_margin_deviations = 4;
 constexpr int guess_steps_remembered = 3;
-// A spread that grew from one group to the next is taken to grow as much
-// again, twice over, but by at most this factor each time.
+// A spread that grew group after group is taken to grow as much again,
+// twice over, but by at most this factor each time.
 constexpr int guess_growth_most = 8;
 
 // Without a guess, the first read's bound is set from one element in
