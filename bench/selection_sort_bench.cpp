@@ -382,7 +382,7 @@ struct contender {
     sort_function sort;
 };
 
-const contender fast{"fast", selection_sort};
+const contender fast{"fast", selsort::selection_sort};
 const contender single_pass{"single_pass", single_pass_selection_sort};
 const contender textbook{"textbook", textbook_selection_sort};
 

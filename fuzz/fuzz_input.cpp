@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         write_listing_with(formatter.run, again, "Array:", elements.data(), count);
         check(again.str() == out.str());
     }
-    selection_sort(elements.data(), count);
+    selsort::selection_sort(elements.data(), count);
     write_listing(out, "Sorted array:", elements.data(), count);
 
     const std::string text = out.str();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "read_elements.h"
-#include "selection_sort.h"
+#include "selsort/selection_sort.h"
 #include "write_listing.h"
 
 namespace {
@@ -53,7 +53,7 @@ int main()
         const auto count = static_cast<std::int32_t>(elements.size());
         errno = 0;
         write_listing(std::cout, "Array:", elements.data(), count);
-        selection_sort(elements.data(), count);
+        selsort::selection_sort(elements.data(), count);
         write_listing(std::cout, "Sorted array:", elements.data(), count);
         // A listing the user never gets must not be reported as success.
         if (!std::cout.flush()) {

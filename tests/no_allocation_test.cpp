@@ -234,7 +234,7 @@ TEST(NoAllocation, SortAllocatesNothing)
 
     counting.store(true);
     for (std::vector<std::int32_t>& v : inputs)
-        selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
+        selsort::selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
     counting.store(false);
 
     EXPECT_EQ(allocations.load(), 0);

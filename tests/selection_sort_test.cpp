@@ -26,7 +26,7 @@ constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 
 void sort_all(values& v)
 {
-    selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
+    selsort::selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
 }
 
 struct sort_case {
@@ -62,12 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SelectionSort, CountOfZeroOrLessTouchesNothing)
 {
-    selection_sort(nullptr, 0);
-    selection_sort(nullptr, -1);
-    selection_sort(nullptr, int_min);
+    selsort::selection_sort(static_cast<std::int32_t*>(nullptr), 0);
+    selsort::selection_sort(static_cast<std::int32_t*>(nullptr), -1);
+    selsort::selection_sort(static_cast<std::int32_t*>(nullptr), int_min);
 
     values v = {3, 2, 1};
-    selection_sort(v.data(), -3);
+    selsort::selection_sort(v.data(), -3);
     EXPECT_EQ(v, (values{3, 2, 1}));
 }
 
@@ -147,7 +147,7 @@ TEST(SelectionSort, OrderedInputIsNeverWritten)
             block[i] = pattern.empty() ? i - count / 2 : pattern[step];
         }
         ASSERT_TRUE(protect_page(mem, bytes, false));
-        selection_sort(block, count);  // a write here is a fatal fault
+        selsort::selection_sort(block, count);  // a write here is a fatal fault
     }
     unmap_page(mem, bytes);
 }

@@ -64,16 +64,17 @@ TEST(SortStack, DeepestUseIsTheStatedFigure)
         take("selection_sort", sort_stack_use(c, nullptr));
     }
     RecordProperty("deepest_stack_bytes", std::to_string(deepest));
-    EXPECT_LE(deepest, sort_stack_bytes) << "deepest: " << where;
+    EXPECT_LE(deepest, selsort::sort_stack_bytes) << "deepest: " << where;
     const std::string not_sharp = why_not_sharp();
     if (!not_sharp.empty()) {
         std::cout << "[ NOT SHARP] deepest " << deepest << " bytes (" << where
-                  << ") against sort_stack_bytes " << sort_stack_bytes
+                  << ") against selsort::sort_stack_bytes " << selsort::sort_stack_bytes
                   << ", held as a bound only: " << not_sharp << '\n';
         return;
     }
-    EXPECT_GT(deepest, sort_stack_bytes - page)
-        << "sort_stack_bytes is more than a page above the deepest use, " << where;
+    EXPECT_GT(deepest, selsort::sort_stack_bytes - page)
+        << "selsort::sort_stack_bytes is more than a page above the deepest use, "
+        << where;
 #endif
 }
 
@@ -93,7 +94,7 @@ TEST(SortStack, ReadmeStatesTheFigure)
     std::string unit;
     ASSERT_TRUE(figure >> kib >> unit) << "README.md states no figure";
     EXPECT_EQ(unit, "KiB");
-    EXPECT_EQ(kib * 1024, sort_stack_bytes);
+    EXPECT_EQ(kib * 1024, selsort::sort_stack_bytes);
 }
 
 }  // namespace
