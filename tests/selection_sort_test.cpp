@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <vector>
@@ -121,8 +122,9 @@ void unmap_page(void* mem, std::size_t page)
 }
 #endif
 
-// An array already in order must not be written at all, so it is sorted on
-// pages that fault on any write. It is long enough for every group size.
+// An array already in order must not be written at all, with a callback or
+// without, so it is sorted on pages that fault on any write. It is long
+// enough for every group size.
 TEST(SelectionSort, OrderedInputIsNeverWritten)
 {
     const std::size_t page = page_size();
@@ -147,7 +149,10 @@ TEST(SelectionSort, OrderedInputIsNeverWritten)
             block[i] = pattern.empty() ? i - count / 2 : pattern[step];
         }
         ASSERT_TRUE(protect_page(mem, bytes, false));
-        selsort::selection_sort(block, count);  // a write here is a fatal fault
+        // A write here is a fatal fault, as is an exchange reported.
+        selsort::selection_sort(block, count);
+        selsort::selection_sort(block, count,
+                                [](std::int32_t, std::int32_t) { std::abort(); });
     }
     unmap_page(mem, bytes);
 }
