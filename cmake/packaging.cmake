@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Install rules and CPack settings for selsort.
 #
-# Only the program and its documentation are installed: the tests,
+# Two components: Runtime, the program and its documentation, which the
+# packages hold; and Development, the library for other programs, its
+# headers, and the files by which CMake and pkg-config find it. The tests,
 # benchmarks and the static libraries they share with the program stay in
 # the build tree.
 
@@ -14,9 +16,10 @@ if(WIN32)
   # opens as text.
   configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-  install(TARGETS selsort RUNTIME DESTINATION .)
+  install(TARGETS selsort RUNTIME DESTINATION . COMPONENT Runtime)
   install(FILES "${CMAKE_CURRENT_BINARY_DIR}/README.txt"
-                "${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt" examples/input.txt DESTINATION .)
+                "${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt" examples/input.txt DESTINATION .
+          COMPONENT Runtime)
   if(MINGW)
     # A program linked against MinGW's shared C++ runtime does not start on a
     # Windows machine without those DLLs, so they go beside it. Whatever the
@@ -31,7 +34,7 @@ if(WIN32)
         list(APPEND runtime_dirs "${dir}")
       endif()
     endforeach()
-    install(CODE "
+    install(COMPONENT Runtime CODE "
       set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
       set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
       set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${CMAKE_OBJDUMP}\")
@@ -52,13 +55,55 @@ if(WIN32)
     ")
   endif()
 else()
-  install(TARGETS selsort RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-  install(FILES doc/selsort.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  install(TARGETS selsort RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime)
+  install(FILES doc/selsort.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT Runtime)
   # The Debian package makes its copyright and changelog files of LICENSE
   # and NEWS.md (cmake/debian_tree.cmake).
   install(FILES README.md NEWS.md LICENSE examples/input.txt
-          DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+          DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT Runtime)
 endif()
+
+# The library. A shared one is the program's too, so its file is of the
+# Runtime component and only the name to link by of the Development one.
+include(CMakePackageConfigHelpers)
+set(selsort_cmake_dir "${CMAKE_INSTALL_LIBDIR}/cmake/selsort")
+install(TARGETS selsort_library EXPORT selsort_targets
+        ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development
+        LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime
+                NAMELINK_COMPONENT Development
+        RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
+        INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+install(FILES include/selsort/export.h include/selsort/selection_sort.h
+              include/selsort/selsort.h
+              "${CMAKE_CURRENT_BINARY_DIR}/include/selsort/version.h"
+        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/selsort" COMPONENT Development)
+install(EXPORT selsort_targets NAMESPACE selsort:: FILE selsortTargets.cmake
+        DESTINATION "${selsort_cmake_dir}" COMPONENT Development)
+configure_package_config_file(cmake/selsortConfig.cmake.in selsortConfig.cmake
+                              INSTALL_DESTINATION "${selsort_cmake_dir}")
+# A program built against 1.x works with any later 1.y.
+write_basic_package_version_file(selsortConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/selsortConfig.cmake"
+              "${CMAKE_CURRENT_BINARY_DIR}/selsortConfigVersion.cmake"
+        DESTINATION "${selsort_cmake_dir}" COMPONENT Development)
+# selsort.pc names its folders from its own place, so that an install tree
+# may be moved, or installed to another prefix than configured. A static
+# library needs the C++ runtime beside it in a C program's link
+# (pkg-config --static).
+set(pkgconfig_dir "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+file(RELATIVE_PATH pc_prefix "/${pkgconfig_dir}" "/")
+string(REGEX REPLACE "/$" "" pc_prefix "\${pcfiledir}/${pc_prefix}")
+if(BUILD_SHARED_LIBS)
+  set(pc_cflags " -DSELSORT_SHARED")
+  set(pc_libs_private "")
+else()
+  set(pc_cflags "")
+  set(pc_libs_private "-lstdc++")
+endif()
+configure_file(cmake/selsort.pc.in selsort.pc @ONLY)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/selsort.pc" DESTINATION "${pkgconfig_dir}"
+        COMPONENT Development)
 
 set(CPACK_PACKAGE_VENDOR "selsort maintainers")
 set(CPACK_PACKAGE_CONTACT
@@ -73,6 +118,8 @@ character on standard input, so that a console window which closes with the
 program stays open. A bad input file is reported in one line on standard
 error, with exit status 1.")
 set(CPACK_STRIP_FILES ON)
+# The packages hold the program: the Runtime component.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Runtime;/")
 
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
