@@ -420,10 +420,10 @@ else
     say '' "Not measured: \`$stack_program\` is built with the tests, and GoogleTest was" \
         "not found (Debian: apt-get install libgtest-dev)."
 fi
-constants=$(grep -rhoE 'constexpr [a-z_:]+ [a-z_]*stack_bytes[a-z_]* *=[^;]+' src 2> /dev/null || true)
+constants=$(grep -rhoE 'constexpr [a-z_:]+ [a-z_]*stack_bytes[a-z_]* *=[^;]+' include src 2> /dev/null || true)
 if [ -n "$constants" ]; then
     say '' "The stack the sources state, which the stack test holds to the deepest use" \
-        "(\`grep -r 'constexpr .*stack_bytes' src\`):" ''
+        "(\`grep -r 'constexpr .*stack_bytes' include src\`):" ''
     while IFS= read -r line; do say "    $line"; done <<< "$constants"
 fi
 say ''

@@ -99,22 +99,73 @@ SELSORT_API void map_from_int32(std::uint32_t* first, std::int32_t count) noexce
 SELSORT_API std::int32_t* map_to_int32(float* first, std::int32_t count) noexcept;
 SELSORT_API void map_from_int32(float* first, std::int32_t count) noexcept;
 
+// How many passes before its exchange the sort asks for the far side of it,
+// so that records scattered through memory arrive in time; the near side,
+// the pass's own position, the CPU fetches ahead by itself.
+constexpr int passes_ahead = 8;
+
+// Asks for nothing ahead.
+struct no_look_ahead {
+    void operator()(const std::int32_t*) const {}
+};
+
 // The sort's loop: each pass's exchange, exchange(position, minimum), with
 // the minima that next_minima(position, last, minimum_at) finds (as
-// find_next_minima does) for as many passes at a time as it says.
-template <class NextMinima, class Exchange>
+// find_next_minima does) for as many passes at a time as it says; and
+// look_ahead(minimum) passes_ahead passes before each exchange.
+template <class NextMinima, class Exchange, class LookAhead = no_look_ahead>
 void run_passes(std::int32_t* first, std::int32_t count, NextMinima next_minima,
-                Exchange exchange)
+                Exchange exchange, LookAhead look_ahead = {})
 {
     if (count <= 0)
         return;
     std::int32_t* const last = first + count;
     std::int32_t* position = first;
     std::int32_t minimum_at[max_group_passes];
-    for (int passes; (passes = next_minima(position, last, minimum_at)) != 0;)
-        for (int t = 0; t < passes; ++t, ++position)
+    for (int passes; (passes = next_minima(position, last, minimum_at)) != 0;) {
+        std::int32_t* const group = position;
+        const auto ask_ahead = [&](int t) {
             if (minimum_at[t] != t)
-                exchange(position, position - t + minimum_at[t]);
+                look_ahead(group + minimum_at[t]);
+        };
+        for (int t = 0; t < passes && t < passes_ahead; ++t)
+            ask_ahead(t);
+        for (int t = 0; t < passes; ++t, ++position) {
+            if (t + passes_ahead < passes)
+                ask_ahead(t + passes_ahead);
+            if (minimum_at[t] != t)
+                exchange(position, group + minimum_at[t]);
+        }
+    }
+}
+
+// Tells the CPU that the `bytes` at `at` are soon to be written.
+inline void prefetch_for_writing([[maybe_unused]] const void* at,
+                                 [[maybe_unused]] std::size_t bytes)
+{
+#if defined(__GNUC__)
+    for (std::size_t line = 0; line < bytes; line += 64)
+        __builtin_prefetch(static_cast<const unsigned char*>(at) + line, 1);
+#endif
+}
+
+// Exchanges the `bytes` at `a` and `b` a 64-byte piece at a time, so that
+// each is read and written once.
+inline void exchange_bytes(unsigned char* a, unsigned char* b, std::size_t bytes)
+{
+    unsigned char held_a[64], held_b[64];
+    std::size_t at = 0;
+    for (; at + 64 <= bytes; at += 64) {
+        std::memcpy(held_a, a + at, 64);
+        std::memcpy(held_b, b + at, 64);
+        std::memcpy(a + at, held_b, 64);
+        std::memcpy(b + at, held_a, 64);
+    }
+    const std::size_t rest = bytes - at;
+    std::memcpy(held_a, a + at, rest);
+    std::memcpy(held_b, b + at, rest);
+    std::memcpy(a + at, held_b, rest);
+    std::memcpy(b + at, held_a, rest);
 }
 
 // uint32 or float keys seen as int32s of the same order while this lives.
@@ -178,12 +229,28 @@ void selection_sort_by_key(Key* keys, Value* values, std::int32_t count)
                   "selsort sorts std::int32_t, std::uint32_t or float keys");
     static_assert(std::is_trivially_copyable<Value>::value,
                   "selection_sort_by_key moves values byte for byte");
-    selection_sort(keys, count, [values](std::int32_t i, std::int32_t j) {
-        unsigned char held[sizeof(Value)];
-        std::memcpy(held, &values[i], sizeof(Value));
-        std::memcpy(&values[i], &values[j], sizeof(Value));
-        std::memcpy(&values[j], held, sizeof(Value));
-    });
+    if constexpr (!std::is_same<Key, std::int32_t>::value) {
+        const detail::int32_view<Key> as_int32(keys, count);
+        selection_sort_by_key(as_int32.first(), values, count);
+    } else {
+        detail::minima_state state;
+        const auto value_of = [keys, values](const std::int32_t* key) {
+            return reinterpret_cast<unsigned char*>(values + (key - keys));
+        };
+        detail::run_passes(
+            keys, count,
+            [&state, keys](const std::int32_t* position, const std::int32_t* last,
+                           std::int32_t* minimum_at) {
+                return detail::find_next_minima(state, keys, position, last, minimum_at);
+            },
+            [&value_of](std::int32_t* a, std::int32_t* b) {
+                detail::exchange_bytes(value_of(a), value_of(b), sizeof(Value));
+                std::swap(*a, *b);
+            },
+            [&value_of](const std::int32_t* minimum) {
+                detail::prefetch_for_writing(value_of(minimum), sizeof(Value));
+            });
+    }
 }
 
 }  // namespace selsort
