@@ -199,7 +199,7 @@ int records(int runs, int argc, char** argv)
             std::fprintf(stderr, "library_bench: records of 16, 64, 256 or 1024 bytes\n");
             return 1;
         }
-        std::printf("| %zu | %zu | %.1f | %.1f | %.1f | %.2f | %.2f | %s | %s | %s |\n",
+        std::printf("| %zu | %zu | %.2f | %.2f | %.2f | %.2f | %.2f | %s | %s | %s |\n",
                     bytes, n, f.selsort_ms, f.sort_ms, f.stable_ms,
                     f.selsort_ms / f.sort_ms, f.selsort_ms / f.stable_ms,
                     megabytes(f.selsort_moves, bytes).c_str(),

@@ -8,9 +8,10 @@
 # copies the bytes and each run parser and formatter in process, the sort
 # alone in process (its time over n(n+1)/2 against n, time per pass of each
 # group size, each phase of a group against the floor of any read, the sizes
-# around each switch), peak memory and the sort's stack. Contenders
-# alternate and medians are reported; every section gives the command that
-# measures it alone. The document and every chart are stamped with the
+# around each switch), rows sorted by key through the library against
+# std::sort and std::stable_sort, a callback's cost, peak memory and the
+# sort's stack. Contenders alternate and medians are reported; every section
+# gives the command that measures it alone. The document and every chart are stamped with the
 # commit, the compiler, the CPU and the date; a tree whose tracked files
 # differ from its commit is stamped -dirty, and may not write into doc/.
 #
@@ -85,6 +86,9 @@ if [ -n "$quick" ]; then
     memory_sizes=(0 10000)
     copy_args=(1 20000)
     io_filter='_run/.*/n:1000/'
+    records_args=(1 16:2000 256:2000)
+    records_large_args=()
+    callback_args=(1 20000)
 else
     pattern_args=(21 50000 100000)
     runs_args=(11 random:10000 random:50000 few_desc:50000 desc_runs:50000
@@ -108,6 +112,10 @@ else
     memory_sizes=(0 100000 1000000)
     copy_args=(21 1000000)
     io_filter=_run/
+    records_args=(7 16:10000 64:10000 256:10000 1024:10000 16:100000 64:100000 256:100000
+                  1024:100000)
+    records_large_args=(3 16:1000000 64:1000000 256:1000000 1024:1000000)
+    callback_args=(21 1000000)
 fi
 
 # What every figure is stamped with: the commit measured, and -dirty when
@@ -380,6 +388,36 @@ else
         "Debian: apt-get install libbenchmark-dev)." ''
 fi
 
+progress "records sorted by key"
+library_program=$build/bench/library_bench
+say '## Records sorted by key' '' \
+    "The library as a user links it (\`bench/library_bench.cpp\`): rows of 16 to 1,024" \
+    "bytes with a random int32 key first, sorted in place by" \
+    "\`selsort::selection_sort_by_key\` (the keys copied out beside the rows first, which" \
+    "is timed), by \`std::sort\` and by \`std::stable_sort\` on the key, alternating;" \
+    "milliseconds, each contender's median, selsort's over the others', and the" \
+    "megabytes of rows each writes (counted in a run of its own): selsort writes two" \
+    "rows an exchange, at most n - 1 exchanges, the others n log n rows or more:"
+say_command "$library_program" records "${records_args[@]}"
+"$library_program" records "${records_args[@]}" > "$scratch/records"
+if [ ${#records_large_args[@]} -gt 0 ]; then
+    say_command "$library_program" records "${records_large_args[@]}"
+    "$library_program" records "${records_large_args[@]}" | tail -n +3 >> "$scratch/records"
+fi
+say "$(cat "$scratch/records")" '' \
+    "![selsort's time over the other sorts' on rows](records.svg)" '' \
+    "A callback that does nothing, against the sort with none, on random int32s:"
+awk -F '|' 'NR > 2 {
+        gsub(/ /, "")
+        print $2 " B, n = " $3 "\tover std::sort\t" $7
+        print $2 " B, n = " $3 "\tover std::stable_sort\t" $8
+    }' "$scratch/records" > "$scratch/records.tsv"
+"${tool[@]}" bars "$scratch/records.tsv" "$scratch/records.svg" \
+    "Rows sorted by an int32 key: selsort's median time over each std:: sort's$quick_mark" \
+    "selsort's time over the other sort's on the same rows" "$stamp"
+say_command "$library_program" callback "${callback_args[@]}"
+say "$("$library_program" callback "${callback_args[@]}")" ''
+
 progress "peak memory"
 say '## Peak memory' '' \
     "Peak resident set of one whole run on random input (the program's VmHWM, in KiB," \
@@ -440,4 +478,4 @@ mkdir -p "$out"
 mv "$scratch/performance.final" "$out/performance.md"
 mv "$scratch"/*.svg "$out/"
 echo "$summary"
-echo "wrote $out/performance.md and $out/{pattern_ratios,whole_runs,per_comparison}.svg in $((took / 60)) min $((took % 60)) s"
+echo "wrote $out/performance.md and $out/{pattern_ratios,whole_runs,per_comparison,records}.svg in $((took / 60)) min $((took % 60)) s"

@@ -99,20 +99,16 @@ SELSORT_API void map_from_int32(std::uint32_t* first, std::int32_t count) noexce
 SELSORT_API std::int32_t* map_to_int32(float* first, std::int32_t count) noexcept;
 SELSORT_API void map_from_int32(float* first, std::int32_t count) noexcept;
 
-// How many passes before its exchange the sort asks for the far side of it,
-// so that records scattered through memory arrive in time; the near side,
-// the pass's own position, the CPU fetches ahead by itself.
-constexpr int passes_ahead = 8;
-
 // Asks for nothing ahead.
 struct no_look_ahead {
+    static constexpr int passes = 0;
     void operator()(const std::int32_t*) const {}
 };
 
 // The sort's loop: each pass's exchange, exchange(position, minimum), with
 // the minima that next_minima(position, last, minimum_at) finds (as
 // find_next_minima does) for as many passes at a time as it says; and
-// look_ahead(minimum) passes_ahead passes before each exchange.
+// look_ahead(minimum) LookAhead::passes passes before each exchange.
 template <class NextMinima, class Exchange, class LookAhead = no_look_ahead>
 void run_passes(std::int32_t* first, std::int32_t count, NextMinima next_minima,
                 Exchange exchange, LookAhead look_ahead = {})
@@ -128,11 +124,11 @@ void run_passes(std::int32_t* first, std::int32_t count, NextMinima next_minima,
             if (minimum_at[t] != t)
                 look_ahead(group + minimum_at[t]);
         };
-        for (int t = 0; t < passes && t < passes_ahead; ++t)
+        for (int t = 0; t < passes && t < LookAhead::passes; ++t)
             ask_ahead(t);
         for (int t = 0; t < passes; ++t, ++position) {
-            if (t + passes_ahead < passes)
-                ask_ahead(t + passes_ahead);
+            if (t + LookAhead::passes < passes)
+                ask_ahead(t + LookAhead::passes);
             if (minimum_at[t] != t)
                 exchange(position, group + minimum_at[t]);
         }
@@ -144,8 +140,14 @@ inline void prefetch_for_writing([[maybe_unused]] const void* at,
                                  [[maybe_unused]] std::size_t bytes)
 {
 #if defined(__GNUC__)
-    for (std::size_t line = 0; line < bytes; line += 64)
-        __builtin_prefetch(static_cast<const unsigned char*>(at) + line, 1);
+    // Every line the bytes touch, from the one that holds the first.
+    const auto first = reinterpret_cast<std::uintptr_t>(at);
+    for (std::uintptr_t line = first - first % 64; line < first + bytes; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+    // A prefetch neither reads nor writes, so the compiler may otherwise
+    // split the loop in two, every prefetch of a group before its first
+    // exchange, which would fetch them all too early (GCC 12 was seen to).
+    __asm__ __volatile__("" ::: "memory");
 #endif
 }
 
@@ -167,6 +169,23 @@ inline void exchange_bytes(unsigned char* a, unsigned char* b, std::size_t bytes
     std::memcpy(a + at, held_b, rest);
     std::memcpy(b + at, held_a, rest);
 }
+
+// Asks for the value that the exchange with the key at `minimum` will
+// write, some passes before it, so that values scattered through memory
+// arrive in time (the pass's own position the CPU fetches ahead by
+// itself): about 32 cache lines in flight, which measured best.
+template <class Value> struct fetch_values_ahead {
+    static constexpr int passes = sizeof(Value) >= 512  ? 4
+                                  : sizeof(Value) >= 64 ? int{2048 / sizeof(Value)}
+                                                        : 32;
+    const std::int32_t* keys;
+    Value* values;
+
+    void operator()(const std::int32_t* minimum) const
+    {
+        prefetch_for_writing(values + (minimum - keys), sizeof(Value));
+    }
+};
 
 // uint32 or float keys seen as int32s of the same order while this lives.
 template <class Key> class int32_view {
@@ -247,9 +266,7 @@ void selection_sort_by_key(Key* keys, Value* values, std::int32_t count)
                 detail::exchange_bytes(value_of(a), value_of(b), sizeof(Value));
                 std::swap(*a, *b);
             },
-            [&value_of](const std::int32_t* minimum) {
-                detail::prefetch_for_writing(value_of(minimum), sizeof(Value));
-            });
+            detail::fetch_values_ahead<Value>{keys, values});
     }
 }
 
