@@ -8,12 +8,13 @@
 # copies the bytes and each run parser and formatter in process, the sort
 # alone in process (its time over n(n+1)/2 against n, time per pass of each
 # group size, each phase of a group against the floor of any read, the sizes
-# around each switch), rows sorted by key through the library against
-# std::sort and std::stable_sort, a callback's cost, peak memory and the
-# sort's stack. Contenders alternate and medians are reported; every section
-# gives the command that measures it alone. The document and every chart are stamped with the
-# commit, the compiler, the CPU and the date; a tree whose tracked files
-# differ from its commit is stamped -dirty, and may not write into doc/.
+# around each switch), the fastest sorts whole and alone, rows sorted by key
+# through the library against std::sort and std::stable_sort, a callback's
+# cost, peak memory and the sort's stack. Contenders alternate and medians
+# are reported; every section gives the command that measures it alone. The
+# document and every chart are stamped with the commit, the compiler, the
+# CPU and the date; a tree whose tracked files differ from its commit is
+# stamped -dirty, and may not write into doc/.
 #
 # Usage: bench/report.sh [--quick] [--out DIR] [BUILD_DIR]
 #   --quick    small sizes and one run each, to check that the report works
@@ -86,6 +87,9 @@ if [ -n "$quick" ]; then
     memory_sizes=(0 10000)
     copy_args=(1 20000)
     io_filter='_run/.*/n:1000/'
+    contender_runs_args=(1 random:20000)
+    contender_runs_large_args=()
+    contender_filter='/n:10000/'
     records_args=(1 16:2000 256:2000)
     records_large_args=()
     callback_args=(1 20000)
@@ -112,6 +116,9 @@ else
     memory_sizes=(0 100000 1000000)
     copy_args=(21 1000000)
     io_filter=_run/
+    contender_runs_args=(11 random:10000 random:100000)
+    contender_runs_large_args=(5 random:1000000 random:4000000 random:10000000)
+    contender_filter=^contenders/
     records_args=(7 16:10000 64:10000 256:10000 1024:10000 16:100000 64:100000 256:100000
                   1024:100000)
     records_large_args=(3 16:1000000 64:1000000 256:1000000 1024:1000000)
@@ -209,18 +216,20 @@ run_comparison() {
         cat "$scratch/table" > "$table_file"
     fi
 }
-# Runs selection_sort_bench with FILTER and the section's options, its JSON
+# Runs benchmark PROGRAM with FILTER and the section's options, its JSON
 # into FILE.
-run_bench() {
-    local json=$1 filter=$2
-    shift 2
-    say_command "$bench_program" "--benchmark_filter=$filter" "${bench_common[@]}" "$@"
-    if ! "$bench_program" "--benchmark_filter=$filter" "${bench_common[@]}" "$@" \
+run_bench_of() {
+    local program=$1 json=$2 filter=$3
+    shift 3
+    say_command "$program" "--benchmark_filter=$filter" "${bench_common[@]}" "$@"
+    if ! "$program" "--benchmark_filter=$filter" "${bench_common[@]}" "$@" \
         --benchmark_out="$json" --benchmark_out_format=json > "$scratch/bench.log" 2>&1; then
         cat "$scratch/bench.log" >&2
         return 1
     fi
 }
+# The same with selection_sort_bench.
+run_bench() { run_bench_of "$bench_program" "$@"; }
 chart_lines() { "${tool[@]}" lines "$1" "$2" "$3$quick_mark" "$4" "$5" "$stamp"; }
 
 say "# Performance" '' \
@@ -278,6 +287,30 @@ say "$(cat "$scratch/sort")" '' \
 chart_lines "$scratch/whole_runs.tsv" "$scratch/whole_runs.svg" \
     "Whole runs on random signed 32-bit integers, median wall time" \
     "n (elements)" "milliseconds"
+
+progress "against the fastest sorts"
+say '## Against the fastest sorts' '' \
+    "selsort's driver with each of the fastest sorts a distribution offers, built as" \
+    "a program that calls it would be (\`-O2\`): pdqsort (Boost's, branchless)," \
+    "ips4o (one thread) and Highway's vqsort, with \`std::sort\` beside them; those" \
+    "not found at configure time (\`SELSORT_CONTENDERS\`) are left out. Whole runs," \
+    "each listing checked against selsort's, in milliseconds, and each program's" \
+    "median over selsort's:"
+: > "$scratch/contenders"
+run_comparison "$scratch/contenders" bench/compare_contenders.sh "${contender_runs_args[@]}"
+run_comparison "$scratch/contenders" bench/compare_contenders.sh "${contender_runs_large_args[@]}"
+say "$(cat "$scratch/contenders")" ''
+versions=$(dpkg-query -W -f='${Package} ${Version}, ' libboost-dev libips4o-dev libhwy-dev \
+    2> /dev/null || true)
+[ -z "$versions" ] || say "Their packages: ${versions%, }." ''
+contenders_program=$build/bench/contenders_bench
+if [ -x "$contenders_program" ]; then
+    say "The sorts alone, in process (\`bench/contenders_bench.cpp\`), on the same uniform" \
+        "random arrays, the copy of the input left out; milliseconds, and each over" \
+        "selsort's:"
+    run_bench_of "$contenders_program" "$scratch/contenders.json" "$contender_filter"
+    say "$("${tool[@]}" contenders "$scratch/contenders.json")" ''
+fi
 
 progress "whole runs with a memory-heavy neighbour"
 say '## Whole runs with a memory-heavy neighbour' '' \
