@@ -25,7 +25,7 @@ struct contender {
 };
 
 const contender contenders[] = {
-    {"selsort", selection_sort},    {"std_sort", sort_with_std_sort},
+    {"selsort", selsort::selection_sort}, {"std_sort", sort_with_std_sort},
 #ifdef SELSORT_HAVE_PDQSORT
     {"pdqsort", sort_with_pdqsort},
 #endif
