@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# Makes the staged install tree of the Debian package what Debian asks for.
+# Makes the staged install trees of the Debian packages what Debian asks for.
 #
 # Run by CPack between staging the install tree and building the package
 # (CPACK_PRE_BUILD_SCRIPTS); other packages keep the tree as installed.
@@ -36,15 +36,29 @@ function(compress file)
   endif()
 endfunction()
 
-file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/man[1-9]/*.[1-9]")
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*.[1-9]")
+list(FILTER pages INCLUDE REGEX "/share/man/man[1-9]/[^/]+\\.[1-9]$")
 foreach(page IN LISTS pages)
   compress("${page}")
 endforeach()
 
-file(GLOB doc LIST_DIRECTORIES true
-     "${CPACK_TEMPORARY_DIRECTORY}/*/share/doc/${CPACK_PACKAGE_NAME}")
+# One documentation folder for each package: the program's first, whose
+# files are made here, then the others', which get the same. With a package
+# for each component, each has its tree in a folder of its own.
+file(GLOB docs LIST_DIRECTORIES true
+     "${CPACK_TEMPORARY_DIRECTORY}/*/share/doc/*" "${CPACK_TEMPORARY_DIRECTORY}/*/*/share/doc/*")
+list(FILTER docs INCLUDE REGEX "/share/doc/[^/]+$")
+set(doc "")
+set(other_docs "")
+foreach(folder IN LISTS docs)
+  if(folder MATCHES "/share/doc/${CPACK_PACKAGE_NAME}$" AND NOT doc)
+    set(doc "${folder}")
+  else()
+    list(APPEND other_docs "${folder}")
+  endif()
+endforeach()
 if(NOT IS_DIRECTORY "${doc}")
-  message(FATAL_ERROR "no one documentation folder in the staged tree: ${doc}")
+  message(FATAL_ERROR "no documentation folder of ${CPACK_PACKAGE_NAME} in the staged tree: ${docs}")
 endif()
 
 # The copyright file. Debian calls the MIT licence Expat, as there are
@@ -139,3 +153,7 @@ string(STRIP "${changelog}" changelog)
 file(WRITE "${doc}/changelog" "${changelog}\n")
 compress("${doc}/changelog")
 file(REMOVE "${doc}/NEWS.md")
+foreach(folder IN LISTS other_docs)
+  file(COPY "${doc}/copyright" "${doc}/changelog.gz" DESTINATION "${folder}")
+  file(REMOVE "${folder}/LICENSE" "${folder}/NEWS.md")
+endforeach()

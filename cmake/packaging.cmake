@@ -66,10 +66,10 @@ endif()
 # The library. A shared one is the program's too, so its file is of the
 # Runtime component and only the name to link by of the Development one.
 include(CMakePackageConfigHelpers)
-set(selsort_cmake_dir "${CMAKE_INSTALL_LIBDIR}/cmake/selsort")
+set(selsort_cmake_dir "${selsort_libdir}/cmake/selsort")
 install(TARGETS selsort_library EXPORT selsort_targets
-        ARCHIVE DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Development
-        LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}" COMPONENT Runtime
+        ARCHIVE DESTINATION "${selsort_libdir}" COMPONENT Development
+        LIBRARY DESTINATION "${selsort_libdir}" COMPONENT Runtime
                 NAMELINK_COMPONENT Development
         RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
         INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
@@ -91,7 +91,7 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/selsortConfig.cmake"
 # may be moved, or installed to another prefix than configured. A static
 # library needs the C++ runtime beside it in a C program's link
 # (pkg-config --static).
-set(pkgconfig_dir "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+set(pkgconfig_dir "${selsort_libdir}/pkgconfig")
 file(RELATIVE_PATH pc_prefix "/${pkgconfig_dir}" "/")
 string(REGEX REPLACE "/$" "" pc_prefix "\${pcfiledir}/${pc_prefix}")
 if(BUILD_SHARED_LIBS)
@@ -104,6 +104,12 @@ endif()
 configure_file(cmake/selsort.pc.in selsort.pc @ONLY)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/selsort.pc" DESTINATION "${pkgconfig_dir}"
         COMPONENT Development)
+if(NOT WIN32)
+  # Its licence and its changes go with it; the Debian package makes its
+  # copyright and changelog files of them, as the program's does.
+  install(FILES NEWS.md LICENSE DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/libselsort-dev"
+          COMPONENT Development)
+endif()
 
 set(CPACK_PACKAGE_VENDOR "selsort maintainers")
 set(CPACK_PACKAGE_CONTACT
@@ -118,8 +124,11 @@ character on standard input, so that a console window which closes with the
 program stays open. A bad input file is reported in one line on standard
 error, with exit status 1.")
 set(CPACK_STRIP_FILES ON)
-# The packages hold the program: the Runtime component.
+# The archives hold the program, the Runtime component; the Debian packages
+# are one for each component (cpack_generator.cmake chooses).
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Runtime;/")
+set(CPACK_SELSORT_ALL_COMPONENTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/cpack_generator.cmake")
 
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -134,9 +143,27 @@ else()
   set(CPACK_GENERATOR TGZ)
 endif()
 
-# Debian package: selsort_<version>_<arch>.deb, installed under /usr.
+# Debian packages, installed under /usr: selsort_<version>_<arch>.deb, the
+# program, and libselsort-dev_<version>_<arch>.deb, the static library for
+# other programs with its headers and its CMake and pkg-config files. A
+# shared library would want a runtime package of its own as well.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Runtime Development)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME selsort)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libselsort-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+    "exact selection sort for C and C++, every exchange reported
+The selection sort that selsort runs, as a static library with C++17 and
+C99 headers: it makes the textbook loop's exchanges, at most n - 1, each
+moving a value straight into its place, in place and allocating nothing,
+with a callback told of every exchange, values moved with their keys, and
+int32, uint32 and float keys (in IEEE 754's total order). CMake finds it
+with find_package(selsort), pkg-config as selsort.")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps works out the Depends line from the libraries the program
 # links. For a cross build it needs the target architecture's libraries
