@@ -32,17 +32,27 @@ bool total_order_less(float a, float b)
     return total_order_key(a) < total_order_key(b);
 }
 
+// Element by element: Clang 14 with _FORTIFY_SOURCE=3 miscompiles a vector
+// of n elements filled by one memcpy (it writes past what it allocates).
 std::vector<float> floats_of(const std::vector<std::uint32_t>& bits)
 {
-    std::vector<float> v(bits.size());
-    std::memcpy(v.data(), bits.data(), bits.size() * sizeof(float));
+    std::vector<float> v;
+    for (const std::uint32_t b : bits) {
+        float x;
+        std::memcpy(&x, &b, sizeof x);
+        v.push_back(x);
+    }
     return v;
 }
 
 std::vector<std::uint32_t> bits_of(const std::vector<float>& v)
 {
-    std::vector<std::uint32_t> bits(v.size());
-    std::memcpy(bits.data(), v.data(), v.size() * sizeof(float));
+    std::vector<std::uint32_t> bits;
+    for (const float x : v) {
+        std::uint32_t b;
+        std::memcpy(&b, &x, sizeof b);
+        bits.push_back(b);
+    }
     return bits;
 }
 
