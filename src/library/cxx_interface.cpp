@@ -11,8 +11,6 @@
 
 namespace {
 
-// A sort started afresh on every call whose position is its first, and the
-// kernel's guess kept between the calls of one sort.
 static_assert(sizeof(group_guess) <= sizeof(selsort::detail::minima_state) &&
                   alignof(group_guess) <= alignof(selsort::detail::minima_state),
               "the header's opaque state must hold the group's guess");
@@ -32,6 +30,15 @@ void flip_sign_bits(std::uint32_t* first, std::int32_t count)
 {
     for (std::int32_t i = 0; i < count; ++i)
         first[i] ^= 0x80000000u;
+}
+
+// The guess kept in `state` between the calls of one sort, made afresh at
+// its first.
+group_guess& guess_in(selsort::detail::minima_state& state, bool fresh)
+{
+    if (fresh)
+        return *new (state.bytes) group_guess{};
+    return *std::launder(reinterpret_cast<group_guess*>(state.bytes));
 }
 
 void map_float_bits(float* first, std::int32_t count)
@@ -72,16 +79,13 @@ int find_next_minima(minima_state& state, const std::int32_t* first,
                      const std::int32_t* position, const std::int32_t* last,
                      std::int32_t* minimum_at) noexcept
 {
-    group_guess* const guess =
-        position == first ? new (state.bytes) group_guess{}
-                          : std::launder(reinterpret_cast<group_guess*>(state.bytes));
 #if SELSORT_HAVE_PASS_GROUPS
-    return find_next_minima_with(position, last, *guess, minimum_at, passes_per_read,
-                                 find_group_minima);
+    constexpr auto group_minima = find_group_minima;
 #else
-    return find_next_minima_with(position, last, *guess, minimum_at, passes_per_read,
-                                 nullptr);
+    constexpr std::nullptr_t group_minima = nullptr;
 #endif
+    return find_next_minima_with(position, last, guess_in(state, position == first),
+                                 minimum_at, passes_per_read, group_minima);
 }
 
 // The keys' storage then holds int32s, which the sort reads as such.
@@ -99,6 +103,8 @@ void map_from_int32(std::uint32_t* first, std::int32_t count) noexcept
 std::int32_t* map_to_int32(float* first, std::int32_t count) noexcept
 {
     map_float_bits(first, count);
+    // The floats' storage now holds int32s, which is what the cast means.
+    // cppcheck-suppress invalidPointerCast
     return reinterpret_cast<std::int32_t*>(first);
 }
 
