@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -215,9 +216,9 @@ std::string bad_value_far_in()
 // One case for each row of the README's error table, and the places and
 // texts that are easy to get wrong: line ends of two characters, a NUL, a
 // value across a refill, a token too long to show.
-INSTANTIATE_TEST_SUITE_P(
-    Mends, InputError,
-    testing::Values(
+std::vector<error_case> input_error_cases()
+{
+    return {
         error_case{"Missing", std::nullopt, "input.txt: No such file or directory"},
         error_case{"Directory", std::nullopt,
                    std::string("input.txt: ") + directory_reason, true},
@@ -251,10 +252,13 @@ INSTANTIATE_TEST_SUITE_P(
             "integer: \"12345678901\""},
         error_case{"LongToken", "2 5 -" + std::string(10000, '9'),
                    "input.txt:1:5: element 2 of 2 is not a valid signed 32-bit integer: "
-                   "\"-9999999999999999999999999999999\"..."}),
-    [](const testing::TestParamInfo<error_case>& info) {
-        return std::string(info.param.name);
-    });
+                   "\"-9999999999999999999999999999999\"..."}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Mends, InputError, testing::ValuesIn(input_error_cases()),
+                         [](const testing::TestParamInfo<error_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 bool under_sanitizer()
 {
@@ -282,6 +286,27 @@ std::optional<std::string> why_no_allocation_failure(run_setup& setup)
 
 const char* const allocation_message =
     "selsort: input.txt: not enough memory for 1000000000 elements\n";
+
+// Each message of the README's error table about input.txt is one that a
+// case here has selsort write, whole, its place and text included.
+TEST(Readme, ErrorTableShowsTheProgramsMessages)
+{
+    std::vector<std::string> tested = {allocation_message};
+    for (const error_case& c : input_error_cases())
+        tested.push_back("selsort: " + c.message + "\n");
+    const std::string readme = read_file(fs::path(SELSORT_SOURCE_DIR) / "README.md");
+    const std::string row_start = "| `selsort: input.txt";
+    int rows = 0;
+    for (std::size_t at = readme.find(row_start); at != std::string::npos;
+         at = readme.find(row_start, at + 1)) {
+        const std::size_t from = at + 3;
+        const std::string message = readme.substr(from, readme.find('`', from) - from);
+        EXPECT_NE(std::find(tested.begin(), tested.end(), message + "\n"), tested.end())
+            << "no case here makes the README's " << message;
+        ++rows;
+    }
+    EXPECT_NE(rows, 0) << "README.md has no error table";
+}
 
 TEST(Errors, AllocationFailureIsReported)
 {
