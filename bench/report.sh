@@ -24,7 +24,8 @@
 #              --quick a new scratch folder, which is named at the end)
 #   BUILD_DIR  a release build (default: build/release); configured with the
 #              release preset when missing, and built in any case
-# A full run took 26 minutes on four cores of a shared 15-core machine.
+# A full run takes about half an hour; the report's last line says how long
+# its own run took, and its machine's section how many cores it was given.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -362,11 +363,12 @@ fi
 
 if [ -x "$bench_program" ]; then
     progress "the sort alone: time over n(n+1)/2"
+    largest_group=$("$bench_program" --max_group_passes | LC_ALL=C sed ':a; s/\B[0-9]\{3\}\>/,&/; ta')
     say '## The sort alone: time over n(n+1)/2' '' \
         "In process, from Google Benchmark, on random input: the time of a sort over" \
         "n(n+1)/2, the element reads of the textbook loop's passes, in picoseconds. This" \
         "is a scale for comparing the three sorts, not the time of a comparison: selsort" \
-        "reads the remaining elements once for each group of up to 8,192 passes, about" \
+        "reads the remaining elements once for each group of up to $largest_group passes, about" \
         "n²/(2k) element reads for groups of k passes, and the single-pass sort reads" \
         "them once a pass with vector minima:"
     run_bench "$scratch/curve.json" "$curve_filter"

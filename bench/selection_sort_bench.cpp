@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -459,6 +460,12 @@ void register_all()
 
 int main(int argc, char** argv)
 {
+    // bench/report.sh states the largest group from the code, so that its
+    // text cannot go stale.
+    if (argc == 2 && std::string(argv[1]) == "--max_group_passes") {
+        std::cout << max_group_passes << '\n';
+        return 0;
+    }
     register_all();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

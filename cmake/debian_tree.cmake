@@ -8,10 +8,44 @@
 #   machine-readable copyright format.
 # - NEWS.md becomes changelog.gz there, in Debian's changelog format, its
 #   newest entry for the version being packaged.
-# gzip -n leaves out the name and time stamp, and the changelog's dates are
-# those of NEWS.md, so that the same sources make the same package.
+# - Every file and folder of the tree carries one time, SOURCE_DATE_EPOCH.
+# gzip -n leaves out the name and time stamp, the changelog's dates are
+# those of NEWS.md, and CPack's Debian generator writes SOURCE_DATE_EPOCH
+# into its archives' headers and lists their members in order, so that the
+# same sources make the same package, byte for byte.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
+endif()
+
+# SOURCE_DATE_EPOCH as given, or else the time of the source tree's last
+# commit, or where the tree is not git's own (a source release) midnight
+# UTC of the date of NEWS.md's newest entry. It is set for the rest of the
+# packaging, which CPack runs in this process.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(source "${CPACK_SELSORT_SOURCE_DIR}")
+  execute_process(COMMAND git -C "${source}" rev-parse --show-toplevel
+                  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE status ERROR_QUIET)
+  set(epoch "")
+  if(status EQUAL 0 AND top)
+    get_filename_component(top "${top}" REALPATH)
+    get_filename_component(source_path "${source}" REALPATH)
+    if(top STREQUAL source_path)
+      execute_process(COMMAND git -C "${source}" log -1 --format=%ct
+                      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+  endif()
+  if(NOT epoch MATCHES "^[0-9]+$")
+    file(STRINGS "${source}/NEWS.md" newest REGEX "^## [^ ]+ \\([0-9]+-[0-9]+-[0-9]+\\)$"
+         LIMIT_COUNT 1)
+    if(NOT newest MATCHES "\\(([0-9]+-[0-9]+-[0-9]+)\\)$")
+      message(FATAL_ERROR "no date for the package's files: no git, and no dated entry in "
+        "${source}/NEWS.md")
+    endif()
+    execute_process(COMMAND date -u -d "${CMAKE_MATCH_1}" +%s
+                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 endif()
 
 # dpkg-shlibdeps, which CPack runs next, looks for the program's libraries
@@ -157,3 +191,12 @@ foreach(folder IN LISTS other_docs)
   file(COPY "${doc}/copyright" "${doc}/changelog.gz" DESTINATION "${folder}")
   file(REMOVE "${folder}/LICENSE" "${folder}/NEWS.md")
 endforeach()
+
+# CPack would only bring later times down to SOURCE_DATE_EPOCH; the files
+# copied from the source keep their checkout's times otherwise.
+file(GLOB_RECURSE staged LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
+execute_process(COMMAND touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" ${staged}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "touch could not set the staged files' times")
+endif()

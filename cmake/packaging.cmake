@@ -184,6 +184,8 @@ endif()
 # keeps only what git tracks.
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/debian_tree.cmake"
     "${CMAKE_CURRENT_LIST_DIR}/source_tree.cmake")
+# Where debian_tree.cmake asks git for the time of the last commit.
+set(CPACK_SELSORT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 
 # The source release, selsort-<version>.tar.gz from
 # cpack --config CPackSourceConfig.cmake: the files git tracks, but git's

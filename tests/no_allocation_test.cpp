@@ -203,7 +203,8 @@ namespace {
 
 // The first call in the process reaches every group size as its suffix
 // shrinks; the others start in each range of lengths: one pass at a time,
-// groups of 64, of 256, of 1,024, and of 4,096, the most there are.
+// groups of 64, of 256, of 1,024, of 4,096, of 8,192 and of 12,288, the
+// most there are.
 TEST(NoAllocation, SortAllocatesNothing)
 {
 #if defined(SELSORT_TESTS_SANITIZED)

@@ -124,12 +124,13 @@ void unmap_page(void* mem, std::size_t page)
 
 // An array already in order must not be written at all, with a callback or
 // without, so it is sorted on pages that fault on any write. It is long
-// enough for every group size.
+// enough for three groups of the most passes, and as its suffix shrinks it
+// goes through every smaller size.
 TEST(SelectionSort, OrderedInputIsNeverWritten)
 {
     const std::size_t page = page_size();
     const std::size_t wanted =
-        static_cast<std::size_t>(huge_group_length) + 3 * huge_group_passes;
+        static_cast<std::size_t>(colossal_group_length) + 3 * colossal_group_passes;
     const std::size_t bytes = (wanted * sizeof(std::int32_t) + page - 1) / page * page;
     void* const mem = map_page(bytes);
     ASSERT_NE(mem, nullptr);
