@@ -231,8 +231,10 @@ void check_c_sorts(const std::vector<Key>& input, void (*sort)(Key*, std::int32_
     const auto n = static_cast<std::int32_t>(input.size());
     std::vector<Key> expected_keys = input;
     std::stable_sort(expected_keys.begin(), expected_keys.end(), less);
+    // An empty vector's data may be null, which memcmp must not be given.
     const auto same_bits = [&](const std::vector<Key>& v) {
-        return std::memcmp(v.data(), expected_keys.data(), v.size() * sizeof(Key)) == 0;
+        return v.empty() ||
+               std::memcmp(v.data(), expected_keys.data(), v.size() * sizeof(Key)) == 0;
     };
     std::vector<Key> v = input;
     sort(v.data(), n);
