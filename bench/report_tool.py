@@ -22,6 +22,8 @@ machine does not already have. Subcommands:
                                random's time at the same n
   counters JSON                table of the group counters of each case, from
                                a build with -DSELSORT_GROUP_COUNTERS=ON
+  contenders JSON              table of the sort alone against the fastest
+                               sorts, from contenders_bench
   lines TSV SVG TITLE XLABEL YLABEL STAMP
                                log-log chart of series<TAB>x<TAB>y
   bars TSV SVG TITLE XLABEL STAMP
@@ -235,6 +237,27 @@ def io(json_path):
                 ["---", "---", "---:", "---:", "---:"]))
 
 
+def contenders(json_path):
+    """Milliseconds of each sort at each n, and each over selsort's."""
+    times = OrderedDict()
+    for name, r in benchmark_results(json_path).items():
+        found = re.match(r"contenders/([a-z0-9_]+)/n:(\d+)/real_time$", name)
+        if found:
+            times.setdefault(found.group(1), {})[int(found.group(2))] = microseconds(r) / 1e3
+    mine = times.pop("selsort", {})
+    names = list(times)
+    labels = {"std_sort": "std::sort"}
+    header = ["n", "selsort (ms)"] + [f"{labels.get(c, c)} (ms)" for c in names]
+    header += [f"{labels.get(c, c)} / selsort" for c in names]
+    rows = []
+    for n in sorted(mine):
+        row = [grouped(n), f"{mine[n]:.3g}"]
+        row += [f"{times[c][n]:.3g}" if n in times[c] else "-" for c in names]
+        row += [f"{times[c][n] / mine[n]:.2f}" if n in times[c] else "-" for c in names]
+        rows.append(row)
+    print(table(header, rows))
+
+
 def read_medians(path):
     with open(path, encoding="utf-8") as f:
         return [line.split() for line in f if line.strip()]
@@ -242,7 +265,8 @@ def read_medians(path):
 
 LABELS = {"textbook": "textbook program", "single_pass": "single-pass sort",
           "std_sort": "std::sort program", "no_sort": "no sort (reading and listing)",
-          "sort": "sort -n --parallel=1", "selsort": "selsort"}
+          "sort": "sort -n --parallel=1", "pdqsort": "pdqsort program",
+          "ips4o": "ips4o program", "vqsort": "vqsort program", "selsort": "selsort"}
 
 
 def whole_points(medians_path, tsv_path):
@@ -502,6 +526,7 @@ COMMANDS = {"peak-rss": peak_rss, "curve": curve, "groups": groups, "phases": ph
             "switch": switch,
             "whole-points": whole_points, "pattern-ratios": pattern_ratios,
             "summary": summary, "io": io, "worst": worst, "counters": counters,
+            "contenders": contenders,
             "lines": lines, "bars": bars}
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -496,7 +497,7 @@ struct contender {
     sort_function sort;
 };
 
-const contender fast{"fast", selection_sort};
+const contender fast{"fast", selsort::selection_sort};
 const contender single_pass{"single_pass", single_pass_selection_sort};
 const contender textbook{"textbook", textbook_selection_sort};
 
@@ -580,6 +581,12 @@ void register_all()
 
 int main(int argc, char** argv)
 {
+    // bench/report.sh states the largest group from the code, so that its
+    // text cannot go stale.
+    if (argc == 2 && std::string(argv[1]) == "--max_group_passes") {
+        std::cout << max_group_passes << '\n';
+        return 0;
+    }
     register_all();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -314,6 +314,8 @@ median() {
 #   textbook     a textbook program: >> and << streams, the plain loop, -O2
 #   single_pass  selsort with the previous sort, one read of the suffix a pass
 #   std_sort     selsort's driver with std::sort, -O2
+#   pdqsort, ips4o, vqsort
+#                the same with each of the fastest sorts, where built
 #   no_sort      selsort's driver with no sort: reading and listing only
 #   sort         LC_ALL=C sort -n --parallel=1 on the values, one a line
 #   selsort      selsort as built
@@ -321,6 +323,7 @@ median() {
 # and are left out of larger cases.
 declare -A contender_label=([textbook]="textbook" [single_pass]="single-pass sort"
                             [std_sort]="std::sort" [no_sort]="no sort" [sort]="sort -n"
+                            [pdqsort]="pdqsort" [ips4o]="ips4o" [vqsort]="vqsort"
                             [selsort]="selsort")
 declare -A contender_most_n=([textbook]=100000 [single_pass]=100000)
 declare -A contender_program=()

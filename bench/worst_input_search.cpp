@@ -41,7 +41,7 @@ double sort_seconds(const std::vector<std::int32_t>& v, int runs)
     for (int r = 0; r < runs; ++r) {
         work = v;
         const auto start = clock_type::now();
-        selection_sort(work.data(), static_cast<std::int32_t>(work.size()));
+        selsort::selection_sort(work.data(), static_cast<std::int32_t>(work.size()));
         times.push_back(std::chrono::duration<double>(clock_type::now() - start).count());
     }
     std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
