@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Part of the pass-group kernel (see kernel-inl.h), built once per target:
-// after a wrong guess, F's k smallest elements exactly, from its k smallest
-// superblocks, without another read of the far region. Relies on claims (3)
-// to (5).
+// after a wrong guess, a superset of F's k smallest elements from its k
+// smallest superblocks, without another read of the far region. Relies on
+// claims (3) to (5).
 #if defined(SELSORT_PASS_GROUP_EXACT_INL_H) == defined(SELSORT_TARGET_TOGGLE)
 #ifdef SELSORT_PASS_GROUP_EXACT_INL_H
 #undef SELSORT_PASS_GROUP_EXACT_INL_H
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "debug_check.h"
@@ -85,42 +86,9 @@ struct value_counts : value_buckets {
     }
 };
 
-// One read of the chosen superblocks: how many values lie below counts.low,
-// by whole vectors, and the counts of those in [counts.low, counts.high],
-// one by one. A superblock whose minimum is above counts.high holds neither.
-template <int capacity>
-inline std::int64_t count_values(value_counts& counts, const std::uint64_t* is_chosen,
-                                 const superblock_minima<capacity>& m,
-                                 const std::int32_t* far, const std::int32_t* last)
-{
-    std::int64_t below = 0;
-    const vec lo = splat(counts.low);
-    const vec hi = splat(counts.high);
-    for_each_chosen(
-        is_chosen, m, far, last,
-        [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
-            if (minimum > counts.high)
-                return;
-            for (; end - p >= lanes; p += lanes) {
-                const vec v = load(p);
-                below += __builtin_popcount(lane_bits(v < lo));
-                for (unsigned hits = lane_bits((v >= lo) & (v <= hi)); hits != 0;
-                     hits &= hits - 1)
-                    counts.add(p[__builtin_ctz(hits)]);
-            }
-            for (; p != end; ++p) {
-                below += *p < counts.low ? 1 : 0;
-                if (*p >= counts.low && *p <= counts.high)
-                    counts.add(*p);
-            }
-        });
-    counts.flush();
-    return below;
-}
-
 // A window of values that likely holds the k-th smallest of the chosen
 // superblocks, from one vector in exact_sample_stride_vectors of them: from
-// about the k/2-th to about the 2k-th. Only a guess; the exact reads check
+// about the k/2-th to about the 2k-th. Only a guess; the collection checks
 // it.
 template <int capacity>
 inline std::pair<std::int32_t, std::int32_t>
@@ -134,15 +102,22 @@ sampled_window(const std::uint64_t* is_chosen, const superblock_minima<capacity>
     value_counts counts(low, high);
     const vec lo = splat(low);
     const vec hi = splat(high);
+    // The stride runs on from one chosen superblock into the next: where
+    // superblocks are single blocks, shorter than the stride, a fresh start
+    // in each would sample none of them.
+    std::ptrdiff_t skip = 0;
     for_each_chosen(
         is_chosen, m, far, last,
         [&](const std::int32_t* p, const std::int32_t* end, std::int32_t /*minimum*/) {
-            for (; end - p >= stride; p += stride) {
-                const vec v = load(p);
+            const std::ptrdiff_t length = end - p;
+            std::ptrdiff_t at = skip;
+            for (; length - at >= lanes; at += stride) {
+                const vec v = load(p + at);
                 for (unsigned hits = lane_bits((v >= lo) & (v <= hi)); hits != 0;
                      hits &= hits - 1)
-                    counts.add(p[__builtin_ctz(hits)]);
+                    counts.add(p[at + __builtin_ctz(hits)]);
             }
+            skip = std::max(at - length, std::ptrdiff_t{0});
         });
     counts.flush();
     std::uint32_t from = 0;
@@ -159,50 +134,10 @@ sampled_window(const std::uint64_t* is_chosen, const superblock_minima<capacity>
     return {counts.bucket_low(from), counts.bucket_high(to)};
 }
 
-// The value of the k-th smallest element of the chosen superblocks, which
-// lies in [low, high], and how many lie below it; or the largest value and
-// how many there are, when there are fewer than k. From the sampled
-// window, each read narrows the window a thousandfold, or moves it to the side
-// where the k-th lies, so a few reads whatever the values and their order,
-// and nothing is collected.
-template <int capacity>
-inline std::pair<std::int32_t, int>
-kth_smallest_value(const std::uint64_t* is_chosen, const superblock_minima<capacity>& m,
-                   const std::int32_t* far, const std::int32_t* last, int k,
-                   std::int32_t low, std::int32_t high,
-                   std::pair<std::int32_t, std::int32_t> window)
-{
-    auto [from, to] = window;
-    for (;;) {
-        value_counts counts(from, to);
-        std::int64_t below = count_values(counts, is_chosen, m, far, last);
-        if (below >= k) {  // below the window
-            to = from - 1;
-            from = low;
-            continue;
-        }
-        std::uint32_t b = 0;
-        for (; b < counts.buckets && below + counts.count[b] < k; ++b)
-            below += counts.count[b];
-        if (b == counts.buckets) {  // above it
-            if (to == high)
-                return {largest_value, static_cast<int>(below)};  // fewer than k
-            from = to + 1;
-            to = high;
-            continue;
-        }
-        if (counts.shift == 0)
-            return {counts.bucket_low(b), static_cast<int>(below)};
-        from = counts.bucket_low(b);
-        to = counts.bucket_high(b);
-    }
-}
-
-// The quick way to F's k smallest after a wrong guess, which works when
-// the sampled window was about right: the chosen superblocks are read as F
-// was, with the bound just above `top` (4). Returns false, and leaves
-// nothing taken, when fewer than k lie at or below `top` or the bound fell
-// too slowly.
+// The chosen superblocks read as F was, with the bound just above `top`
+// (4) and no budget: a bound that falls slowly costs cuts, never another
+// read. Returns whether at least k lay at or below `top`, so that the bound
+// is trusted (4); otherwise what was taken is not the k smallest.
 template <int capacity>
 inline bool
 collect_up_to(candidate_list<capacity>& candidates, const std::uint64_t* is_chosen,
@@ -210,6 +145,7 @@ collect_up_to(candidate_list<capacity>& candidates, const std::uint64_t* is_chos
               const std::int32_t* far, const std::int32_t* last, std::int32_t top)
 {
     start_collection(candidates, top + 1);  // top is below the largest value
+    candidates.budget = std::numeric_limits<int>::max();
     for_each_chosen(
         is_chosen, m, far, last,
         [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
@@ -221,19 +157,15 @@ collect_up_to(candidate_list<capacity>& candidates, const std::uint64_t* is_chos
             for (; p != end; ++p)
                 collect_one(candidates, first, p);
         });
-    if (candidates.found > candidates.budget || candidates.found < candidates.wanted) {
-        candidates.count = 0;
-        return false;
-    }
-    return true;
+    return candidates.found >= candidates.wanted;
 }
 
-// After a wrong guess: F's k smallest elements exactly, from its k smallest
-// superblocks (5). Most often a sampled window of values is right, and
-// collecting up to its top gives them, in position order for the slots.
-// Otherwise counting gives the value v of the k-th smallest and how many
-// lie below it; then, in position order, those and the first of the
-// elements equal to v, which is what (value, position) order keeps.
+// After a wrong guess: F's k smallest elements, with some more, from its k
+// smallest superblocks (5), in position order for the slots, in at most two
+// collections of them, so that a wrong guess costs a bounded share of a
+// read. Most often a sampled window of values is right, and collecting up
+// to its top gives them; otherwise the largest of the chosen superblocks'
+// minima serves as the top, since each of the k holds a value no larger.
 template <int capacity>
 inline void collect_from_superblocks(candidate_list<capacity>& candidates,
                                      const superblock_minima<capacity>& m,
@@ -274,40 +206,18 @@ inline void collect_from_superblocks(candidate_list<capacity>& candidates,
         ties -= tie ? 1 : 0;
     }
     // With k superblocks chosen, each holds a value no larger than the
-    // largest of their minima, so the k-th smallest value is no larger
-    // either; with fewer, any value but the largest may be needed (3).
+    // largest of their minima, so at least k lie at or below it; with
+    // fewer, any value but the largest may be needed (3), and all are.
     if (chosen < k)
         high = largest_value - 1;
     const auto window = sampled_window(is_chosen, m, far, last, k, low, high);
-    if (collect_up_to(candidates, is_chosen, m, first, far, last, window.second)) {
+    if (window.second < high &&
+        collect_up_to(candidates, is_chosen, m, first, far, last, window.second)) {
         SELSORT_COUNT(exact_collected, 1);
         return;
     }
     SELSORT_COUNT(exact_counted, 1);
-
-    const std::pair<std::int32_t, int> kth_and_below =
-        kth_smallest_value(is_chosen, m, far, last, k, low, high, window);
-    const std::int32_t kth = kth_and_below.first;
-    const int below = kth_and_below.second;
-    int kth_ties = kth == largest_value ? 0 : k - below;
-    for_each_chosen(
-        is_chosen, m, far, last,
-        [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
-            if (minimum > kth)
-                return;
-            for_each_wanted(
-                p, end,
-                [&](vec v) { return kth_ties > 0 ? v <= splat(kth) : v < splat(kth); },
-                [&](const std::int32_t* q) {
-                    if (*q < kth || (*q == kth && kth_ties-- > 0)) {
-                        candidates.value[candidates.count] = *q;
-                        candidates.position[candidates.count] =
-                            static_cast<std::int32_t>(q - first);
-                        ++candidates.count;
-                    }
-                });
-        });
-    SELSORT_CHECK(candidates.count <= k);
+    collect_up_to(candidates, is_chosen, m, first, far, last, high);
 }
 
 SELSORT_TARGET_END
