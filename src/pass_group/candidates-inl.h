@@ -79,6 +79,19 @@ inline void start_collection(candidate_list<capacity>& c, std::int32_t bound)
     c.budget = read_budget_per_pass * c.wanted;
 }
 
+// How many of values[0, count) equal v, a vector at a time.
+inline int count_equal(const std::int32_t* values, int count, std::int32_t v)
+{
+    const vec same = splat(v);
+    int equal = 0;
+    int i = 0;
+    for (; count - i >= lanes; i += static_cast<int>(lanes))
+        equal += __builtin_popcount(lane_bits(load(values + i) == same));
+    for (; i < count; ++i)
+        equal += values[i] == v ? 1 : 0;
+    return equal;
+}
+
 // Shortens the list, keeping at least the `wanted` smallest in their order
 // and every candidate that a pass may still select, and lowers the bound to
 // match (4). Counting narrows a window of values round by round until the
@@ -108,9 +121,14 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
     int below = 0;  // the candidates below the window
     std::int32_t last_kept = high;
     int ties = 0;  // with last_kept: how many of its copies stay; 0 for all
+    // Where a group places copies of one value, as on few values of many
+    // copies each, the smallest often has k of them: then the window closes
+    // on it at once, with no round of counting, and the bound drops to it.
+    if (count_equal(value, count, low) >= wanted)
+        high = low;
     for (;;) {
-        // A window closed on one value holds more copies than may be kept:
-        // a window is narrowed only then.
+        // A window closed on one value holds at least as many copies as may
+        // be kept: a window is narrowed only then, or closed on the smallest.
         if (low == high) {
             last_kept = low;
             ties = wanted - below;
