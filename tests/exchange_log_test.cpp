@@ -431,11 +431,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Kernels, testing::ValuesIn(kernel_cases),
                              return test_name(info.param.name);
                          });
 
-// The first group's read and then its quick path exceed their budgets on
-// values that fall along the far region, down to sixteen copies of the
-// smallest value in the last superblock chosen, where the exact path's
-// sample does not look. Counting then finds the window above the k-th
-// smallest and must go back down to the smallest value itself.
+// The first group's read exceeds its budget on values that fall along the
+// far region, down to sixteen copies of the smallest value in the last
+// superblock chosen, which the exact path's sample barely sees. Its
+// collection of the chosen superblocks, which has no budget, must then cut
+// its way down to the smallest value itself.
 TEST(ExchangeLog, TinyKernelsCountDownToTheSmallestChosenValue)
 {
     constexpr std::int32_t sampled = 1000000;

@@ -87,7 +87,7 @@ struct value_counts : value_buckets {
 };
 
 // A window of values that likely holds the k-th smallest of the chosen
-// superblocks, from one vector in exact_sample_stride_vectors of them: from
+// superblocks, from one element in exact_sample_stride_vectors vectors: from
 // about the k/2-th to about the 2k-th. Only a guess; the collection checks
 // it.
 template <int capacity>
@@ -97,11 +97,12 @@ sampled_window(const std::uint64_t* is_chosen, const superblock_minima<capacity>
                std::int32_t high)
 {
     constexpr std::ptrdiff_t stride = exact_sample_stride_vectors * lanes;
-    // Each value sampled stands for this many.
-    constexpr std::uint64_t weight = exact_sample_stride_vectors;
+    // Each value sampled stands for this many. One value a stride, not a
+    // vector's: where most of the chosen values lie in the window, as on
+    // copies of a few values, counting a vector's one by one cost a tenth
+    // of the sort.
+    constexpr std::uint64_t weight = stride;
     value_counts counts(low, high);
-    const vec lo = splat(low);
-    const vec hi = splat(high);
     // The stride runs on from one chosen superblock into the next: where
     // superblocks are single blocks, shorter than the stride, a fresh start
     // in each would sample none of them.
@@ -111,13 +112,10 @@ sampled_window(const std::uint64_t* is_chosen, const superblock_minima<capacity>
         [&](const std::int32_t* p, const std::int32_t* end, std::int32_t /*minimum*/) {
             const std::ptrdiff_t length = end - p;
             std::ptrdiff_t at = skip;
-            for (; length - at >= lanes; at += stride) {
-                const vec v = load(p + at);
-                for (unsigned hits = lane_bits((v >= lo) & (v <= hi)); hits != 0;
-                     hits &= hits - 1)
-                    counts.add(p[at + __builtin_ctz(hits)]);
-            }
-            skip = std::max(at - length, std::ptrdiff_t{0});
+            for (; at < length; at += stride)
+                if (p[at] >= low && p[at] <= high)
+                    counts.add(p[at]);
+            skip = at - length;
         });
     counts.flush();
     std::uint32_t from = 0;
@@ -210,11 +208,15 @@ inline void collect_from_superblocks(candidate_list<capacity>& candidates,
     // fewer, any value but the largest may be needed (3), and all are.
     if (chosen < k)
         high = largest_value - 1;
-    const auto window = sampled_window(is_chosen, m, far, last, k, low, high);
-    if (window.second < high &&
-        collect_up_to(candidates, is_chosen, m, first, far, last, window.second)) {
-        SELSORT_COUNT(exact_collected, 1);
-        return;
+    // Chosen superblocks whose minima are one value, as where a group takes
+    // copies of one value, leave the sample nothing to narrow.
+    if (low < high) {
+        const auto window = sampled_window(is_chosen, m, far, last, k, low, high);
+        if (window.second < high &&
+            collect_up_to(candidates, is_chosen, m, first, far, last, window.second)) {
+            SELSORT_COUNT(exact_collected, 1);
+            return;
+        }
     }
     SELSORT_COUNT(exact_counted, 1);
     collect_up_to(candidates, is_chosen, m, first, far, last, high);

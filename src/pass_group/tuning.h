@@ -70,8 +70,8 @@ constexpr int superblocks_per_pass = 6;
 // the space of the passes' order, which is no larger.
 constexpr int colossal_superblocks_per_two_passes = 7;
 
-// After a wrong guess, one vector in this many of the chosen superblocks is
-// sampled for a window of values.
+// After a wrong guess, one element in this many vectors of the chosen
+// superblocks is sampled for a window of values.
 constexpr int exact_sample_stride_vectors = 8;
 
 // The radix sort of the slots uses digits of at most this many bits, so
