@@ -496,7 +496,8 @@ def worst(json_path):
 
 GROUP_COUNTERS = [("groups", "groups"), ("held", "held"), ("too_few", "too few below"),
                   ("over_budget", "over budget"), ("cuts", "cuts"),
-                  ("exact_window", "exact, window"), ("exact_counted", "exact, counted"),
+                  ("exact_window", "exact, window"),
+                  ("exact_second", "exact, second collection"),
                   ("cand_pass", "candidates a pass"), ("read_pass", "read a pass"),
                   ("exact_read_pass", "exact path's a pass")]
 

@@ -295,7 +295,7 @@ void report_group_counters(benchmark::State& state, const group_counters& c)
     state.counters["over_budget"] = per_sort(c.budget_exceeded);
     state.counters["cuts"] = per_sort(c.cuts);
     state.counters["exact_window"] = per_sort(c.exact_collected);
-    state.counters["exact_counted"] = per_sort(c.exact_counted);
+    state.counters["exact_second"] = per_sort(c.exact_second);
     state.counters["hit_blocks"] = per_sort(c.blocks_hit);
     state.counters["cand_pass"] = per_pass(c.candidates);
     state.counters["read_pass"] = per_pass(c.elements_read);

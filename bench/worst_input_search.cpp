@@ -145,16 +145,15 @@ int search(std::size_t n, double seconds, unsigned seed)
 void print_group_counters(const char* name, const group_counters& c)
 {
     const double passes = static_cast<double>(std::max<std::int64_t>(c.passes, 1));
-    std::printf("%s: groups=%lld held=%lld too_few=%lld over_budget=%lld cuts=%lld "
-                "exact_window=%lld exact_counted=%lld cand_pass=%.2f read_pass=%.1f "
-                "exact_read_pass=%.1f\n",
-                name, static_cast<long long>(c.groups),
-                static_cast<long long>(c.guess_held),
-                static_cast<long long>(c.too_few_below),
-                static_cast<long long>(c.budget_exceeded), static_cast<long long>(c.cuts),
-                static_cast<long long>(c.exact_collected),
-                static_cast<long long>(c.exact_counted), c.candidates / passes,
-                c.elements_read / passes, c.exact_elements / passes);
+    std::printf(
+        "%s: groups=%lld held=%lld too_few=%lld over_budget=%lld cuts=%lld "
+        "exact_window=%lld exact_second=%lld cand_pass=%.2f read_pass=%.1f "
+        "exact_read_pass=%.1f\n",
+        name, static_cast<long long>(c.groups), static_cast<long long>(c.guess_held),
+        static_cast<long long>(c.too_few_below),
+        static_cast<long long>(c.budget_exceeded), static_cast<long long>(c.cuts),
+        static_cast<long long>(c.exact_collected), static_cast<long long>(c.exact_second),
+        c.candidates / passes, c.elements_read / passes, c.exact_elements / passes);
 }
 #endif
 

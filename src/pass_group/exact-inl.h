@@ -218,7 +218,7 @@ inline void collect_from_superblocks(candidate_list<capacity>& candidates,
             return;
         }
     }
-    SELSORT_COUNT(exact_counted, 1);
+    SELSORT_COUNT(exact_second, 1);
     collect_up_to(candidates, is_chosen, m, first, far, last, high);
 }
 
