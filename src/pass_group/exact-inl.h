@@ -112,8 +112,10 @@ sampled_window(const std::uint64_t* is_chosen, const superblock_minima<capacity>
         [&](const std::int32_t* p, const std::int32_t* end, std::int32_t /*minimum*/) {
             const std::ptrdiff_t length = end - p;
             std::ptrdiff_t at = skip;
+            // No value of a chosen superblock lies below `low`, the least of
+            // their minima.
             for (; at < length; at += stride)
-                if (p[at] >= low && p[at] <= high)
+                if (p[at] <= high)
                     counts.add(p[at]);
             skip = at - length;
         });
