@@ -280,15 +280,9 @@ void run_groups(benchmark::State& state, group_kernel kernel, const pattern& p)
 using phase_timer = void (*)(std::vector<std::int32_t>& v, int passes, int groups,
                              phase_times& t);
 
-constexpr implementation<phase_timer> phase_timers[] = {
-#if SELSORT_HAVE_AVX512
-    {"avx512", avx512::time_phases, cpu_has_avx512},
-#endif
-#if SELSORT_HAVE_AVX2
-    {"avx2", avx2::time_phases, cpu_has_avx2},
-#endif
-    {"portable", portable::time_phases, cpu_has_baseline},
-};
+constexpr implementation<phase_timer> phase_timers_listed[] = {
+    SELSORT_IMPLEMENTATIONS(time_phases)};
+constexpr auto phase_timers = leave_out_missing(phase_timers_listed);
 
 // Each phase's time per pass over as many groups as run_groups times, as
 // counters in nanoseconds; the benchmark's own time is the kernel's phases
@@ -358,7 +352,7 @@ void register_groups()
             b->ArgNames({"k", "length"})->UseManualTime()->Unit(benchmark::kMicrosecond);
         }
     }
-    for (const implementation<phase_timer>& timer : phase_timers) {
+    for (const implementation<phase_timer>& timer : table_of(phase_timers)) {
         if (!timer.supported())
             continue;
         for (const pattern& p : patterns) {

@@ -11,19 +11,31 @@
 #include "simd/dispatch.h"
 #include "simd/targets.h"
 
+// The vector scan for AVX2 alone: AVX-512's CPUs run it too, and the
+// portable target runs the plain scan below.
 #if SELSORT_HAVE_AVX2
 #define SELSORT_TARGET avx2
 #include "block_scan-inl.h"
 #undef SELSORT_TARGET
+
+namespace avx2 {
+SELSORT_OWN_IMPLEMENTATION(find_first_minimum)
+}  // namespace avx2
 #endif
 
-namespace {
+// A target without a scan of its own.
+template <class Tag> constexpr std::nullptr_t own_find_first_minimum(Tag)
+{
+    return nullptr;
+}
+
+namespace portable {
 
 // The same two steps as the vector scan, in plain C++ that compilers
 // vectorize for whatever the build targets: each block reduced to its
 // minimum, the first block holding the smallest noted, and only that one
 // searched.
-std::int32_t* find_first_minimum_portable(std::int32_t* first, std::int32_t* last)
+std::int32_t* find_first_minimum(std::int32_t* first, std::int32_t* last)
 {
     if (last - first < short_scan_length)
         return find_first_minimum_short(first, last);
@@ -51,12 +63,15 @@ std::int32_t* find_first_minimum_portable(std::int32_t* first, std::int32_t* las
     return std::find(best_block, last, best);
 }
 
-constexpr implementation<min_scan> scan_table[] = {
-#if SELSORT_HAVE_AVX2
-    {"avx2", avx2::find_first_minimum, cpu_has_avx2},
-#endif
-    {"portable", find_first_minimum_portable, cpu_has_baseline},
-};
+SELSORT_OWN_IMPLEMENTATION(find_first_minimum)
+
+}  // namespace portable
+
+namespace {
+
+constexpr implementation<min_scan> scans_listed[] = {
+    SELSORT_OWN_IMPLEMENTATIONS(own_find_first_minimum)};
+constexpr auto scan_table = leave_out_missing(scans_listed);
 
 }  // namespace
 

@@ -70,8 +70,8 @@ char_classes classify_block_portable(const char* block)
 
 #endif
 
-std::size_t parse_run_portable(const char*& p, const char* end, std::int32_t* out,
-                               std::size_t room)
+std::size_t portable::parse_run(const char*& p, const char* end, std::int32_t* out,
+                                std::size_t room)
 {
     run_state run = start_run(p, end, out, room);
     for (;;) {
@@ -85,15 +85,9 @@ std::size_t parse_run_portable(const char*& p, const char* end, std::int32_t* ou
 
 namespace {
 
-constexpr implementation<parse_run> parse_table[] = {
-#if SELSORT_HAVE_AVX512
-    {"avx512", parse_run_avx512, cpu_has_avx512_vbmi2},
-#endif
-#if SELSORT_HAVE_AVX2
-    {"avx2", parse_run_avx2, cpu_has_avx2},
-#endif
-    {"portable", parse_run_portable, cpu_has_baseline},
-};
+constexpr implementation<parse_run> parsers_listed[] = {
+    SELSORT_OWN_BYTE_IMPLEMENTATIONS(own_parse_run)};
+constexpr auto parse_table = leave_out_missing(parsers_listed);
 
 }  // namespace
 

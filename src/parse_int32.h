@@ -285,21 +285,38 @@ char_classes classify_block_words(const char* block);
 // Sixteen characters at a time where the compiler has vector types, else
 // the same as classify_block_words.
 char_classes classify_block_portable(const char* block);
-std::size_t parse_run_portable(const char*& p, const char* end, std::int32_t* out,
-                               std::size_t room);
+
+// The run parsers, each in its target's namespace (simd/targets.h), and
+// found there for the table by own_parse_run: each requires a CPU with the
+// features its row names.
+namespace portable {
+std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
+                      std::size_t room);
+SELSORT_OWN_IMPLEMENTATION(parse_run)
+}  // namespace portable
 
 #if SELSORT_HAVE_AVX2
-// Requires a CPU with AVX2.
-std::size_t parse_run_avx2(const char*& p, const char* end, std::int32_t* out,
-                           std::size_t room);
+namespace avx2 {
+std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
+                      std::size_t room);
+SELSORT_OWN_IMPLEMENTATION(parse_run)
+}  // namespace avx2
 #endif
 
 #if SELSORT_HAVE_AVX512
-// Requires a CPU with AVX-512 F, BW, VL, VBMI and VBMI2: the tokens of a
-// block converted four at a time.
-std::size_t parse_run_avx512(const char*& p, const char* end, std::int32_t* out,
-                             std::size_t room);
+// The tokens of a block converted four at a time.
+namespace avx512 {
+std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
+                      std::size_t room);
+SELSORT_OWN_IMPLEMENTATION(parse_run)
+}  // namespace avx512
 #endif
+
+// A target without a run parser of its own.
+template <class Tag> constexpr std::nullptr_t own_parse_run(Tag)
+{
+    return nullptr;
+}
 
 // Every run parser built, fastest first.
 implementation_table<implementation<parse_run>> parse_runs();

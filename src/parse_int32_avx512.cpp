@@ -201,16 +201,15 @@ inline const char* take_block(const char* block, const char* at, carry& from_bef
     from_before.before = digits.current;
     return nullptr;
 }
-}  // namespace avx512
 
-std::size_t parse_run_avx512(const char*& p, const char* end, std::int32_t* out,
-                             std::size_t room)
+std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
+                      std::size_t room)
 {
     run_state run = start_run(p, end, out, room);
-    avx512::carry from_before = {false, 0, ' ', false, _mm512_setzero_si512()};
+    carry from_before = {false, 0, ' ', false, _mm512_setzero_si512()};
     for (;;) {
         const char* const stop =
-            avx512::take_block(block_at(run), run.at, from_before, run.out, run.out_end);
+            take_block(block_at(run), run.at, from_before, run.out, run.out_end);
         if (stop != nullptr) {
             p = stop;
             return static_cast<std::size_t>(run.out - out);
@@ -218,6 +217,8 @@ std::size_t parse_run_avx512(const char*& p, const char* end, std::int32_t* out,
         run.at += parse_block;
     }
 }
+
+}  // namespace avx512
 
 SELSORT_END_AVX512_VBMI2
 SELSORT_END_AVX512_WARNINGS

@@ -17,11 +17,6 @@
 #include <emmintrin.h>
 #endif
 
-inline bool cpu_has_baseline()
-{
-    return true;
-}
-
 #if SELSORT_HAVE_VECTORS
 
 // Built like all other code.
