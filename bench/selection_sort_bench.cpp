@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -324,20 +325,20 @@ struct group_size {
 };
 
 // Every kernel the CPU runs, at the group sizes the sort gives it, from the
-// shortest suffix the sort gives that size and at a longer one; the whole
-// groups (group/) and their phases (phases/).
+// shortest suffix the sort gives that size and halfway, on a log scale, to
+// the next size's; the whole groups (group/) and their phases (phases/).
 void register_groups()
 {
-    const group_size sizes[] = {{small_group_passes, grouped_length},
-                                {small_group_passes, 10000},
-                                {medium_group_passes, medium_group_length},
-                                {large_group_passes, large_group_length},
-                                {large_group_passes, 100000},
-                                {huge_group_passes, huge_group_length},
-                                {huge_group_passes, 100000},
-                                {giant_group_passes, giant_group_length},
-                                {giant_group_passes, 1000000},
-                                {colossal_group_passes, colossal_group_length}};
+    std::vector<group_size> sizes;
+    for (std::size_t t = 0; t < group_tier_count; ++t) {
+        const group_tier& tier = group_tiers[t];
+        sizes.push_back({tier.passes, tier.from_length});
+        if (t + 1 < group_tier_count)
+            sizes.push_back(
+                {tier.passes, std::llround(std::sqrt(
+                                  static_cast<double>(tier.from_length) *
+                                  static_cast<double>(group_tiers[t + 1].from_length)))});
+    }
     for (const implementation<group_kernel>& kernel : group_kernels()) {
         if (!kernel.supported())
             continue;
@@ -383,7 +384,7 @@ const contender textbook{"textbook", textbook_selection_sort};
 // Registers `who` on `p` as FAMILY/PATTERN (or FAMILY alone, for the chart's
 // random input) at each size.
 benchmark::internal::Benchmark* add(const contender& who, const char* family,
-                                    const pattern& p, std::initializer_list<int> sizes,
+                                    const pattern& p, const std::vector<int>& sizes,
                                     bool name_pattern = true)
 {
     std::string name = std::string(who.name) + family;
@@ -410,23 +411,21 @@ void register_all()
         }
     // Each side of the lengths from which the sort serves groups of passes,
     // and changes their size, where a group's fixed cost weighs most; they
-    // move with the thresholds.
-    constexpr auto g = static_cast<int>(grouped_length);
-    constexpr auto m = static_cast<int>(medium_group_length);
-    constexpr auto l = static_cast<int>(large_group_length);
+    // move with the thresholds. The tiers of the smallest kernel in one
+    // benchmark for each contender, the larger ones for selsort's alone.
+    std::vector<int> switches;
+    std::vector<int> larger_switches;
+    for (const group_tier& tier : group_tiers) {
+        const auto from = static_cast<int>(tier.from_length);
+        for (const int n : {from - 1, from, from + tier.passes})
+            (tier.passes <= smallest_capacity ? switches : larger_switches).push_back(n);
+    }
     for (const contender& who : {fast, single_pass})
         for (const pattern& p : patterns)
-            add(who, "_switch", p, {g - 1, g, g + 64, m - 1, m, l - 1, l, l + 1000, 5000})
-                ->Unit(benchmark::kMicrosecond);
-    constexpr auto h = static_cast<int>(huge_group_length);
-    constexpr auto gi = static_cast<int>(giant_group_length);
-    constexpr auto c = static_cast<int>(colossal_group_length);
+            add(who, "_switch", p, switches)->Unit(benchmark::kMicrosecond);
     for (const pattern& p : patterns)
         if (p.large)
-            add(fast, "_switch_huge", p,
-                {h - 1, h, h + huge_group_passes, gi - 1, gi, gi + giant_group_passes,
-                 c - 1, c, c + colossal_group_passes})
-                ->Unit(benchmark::kMicrosecond);
+            add(fast, "_switch_huge", p, larger_switches)->Unit(benchmark::kMicrosecond);
     // Small sizes, where the set-up of a vector scan could cost more than it
     // saves.
     for (const contender& who : {fast, single_pass, textbook})

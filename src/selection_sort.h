@@ -26,7 +26,7 @@ void selection_sort(std::int32_t* first, std::int32_t count);
 // kernel and input shape, and the stack test holds this figure to it. The
 // deepest chain is the kernel of the largest groups, its exact path after a
 // wrong guess and the count for the k-th smallest superblock there, which
-// clustered values with far jumps take once groups of colossal_group_passes
+// clustered values with far jumps take once groups of max_group_passes
 // run after wrong guesses: 503,032 bytes with GCC 12's x86-64 release build
 // (the AVX-512 kernel), 495,480 with Clang 14's.
 constexpr std::size_t sort_stack_bytes = std::size_t{492} * 1024;

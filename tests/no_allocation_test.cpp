@@ -201,25 +201,23 @@ namespace {
 
 // The first call in the process reaches every group size as its suffix
 // shrinks; the others start in each range of lengths: one pass at a time,
-// groups of 64, of 256, of 1,024, and of 4,096, the most there are.
+// and each size of group (group_tiers).
 TEST(NoAllocation, SortAllocatesNothing)
 {
 #if defined(SELSORT_TESTS_SANITIZED)
     GTEST_SKIP() << "the sanitizers' own allocation functions cannot be replaced "
                     "to count calls";
 #endif
-    const std::int32_t lengths[] = {static_cast<std::int32_t>(huge_group_length) + 3000,
-                                    1,
-                                    31,
-                                    static_cast<std::int32_t>(grouped_length) - 1,
-                                    static_cast<std::int32_t>(grouped_length),
-                                    static_cast<std::int32_t>(medium_group_length) - 1,
-                                    static_cast<std::int32_t>(medium_group_length),
-                                    static_cast<std::int32_t>(large_group_length) - 1,
-                                    static_cast<std::int32_t>(large_group_length),
-                                    static_cast<std::int32_t>(huge_group_length),
-                                    static_cast<std::int32_t>(giant_group_length),
-                                    static_cast<std::int32_t>(colossal_group_length)};
+    // Each tier's first length, and one short of it where the kernel is the
+    // smallest's.
+    std::vector<std::int32_t> lengths = {
+        static_cast<std::int32_t>(tier_serving(smallest_capacity + 1).from_length) + 3000,
+        1, 31};
+    for (const group_tier& tier : group_tiers) {
+        if (tier.passes <= smallest_capacity)
+            lengths.push_back(static_cast<std::int32_t>(tier.from_length) - 1);
+        lengths.push_back(static_cast<std::int32_t>(tier.from_length));
+    }
     std::mt19937 rng(2);
     std::vector<std::vector<std::int32_t>> inputs;
     for (const std::int32_t n : lengths) {

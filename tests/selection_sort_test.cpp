@@ -122,12 +122,14 @@ void unmap_page(void* mem, std::size_t page)
 #endif
 
 // An array already in order must not be written at all, so it is sorted on
-// pages that fault on any write. It is long enough for every group size.
+// pages that fault on any write. It is long enough for every group size up
+// to the first whose kernel is not the smallest.
 TEST(SelectionSort, OrderedInputIsNeverWritten)
 {
     const std::size_t page = page_size();
+    constexpr group_tier past_smallest = tier_serving(smallest_capacity + 1);
     const std::size_t wanted =
-        static_cast<std::size_t>(huge_group_length) + 3 * huge_group_passes;
+        static_cast<std::size_t>(past_smallest.from_length) + 3 * past_smallest.passes;
     const std::size_t bytes = (wanted * sizeof(std::int32_t) + page - 1) / page * page;
     void* const mem = map_page(bytes);
     ASSERT_NE(mem, nullptr);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "pass_group/group.h"
 #include "pass_group/kernel-inl.h"
@@ -20,21 +21,23 @@
 SELSORT_TARGET_BEGIN
 
 // Calls `run` with the capacity of the kernel that serves a group of
-// `passes`, as a std::integral_constant, so that each capacity is one
-// instantiation and a new capacity is added here alone. Groups of up to
-// large_group_passes share the smallest frame, which fits the L2 cache; the
-// larger frames are taken only where the larger groups run. It stays in the
-// target's namespace, so that an out-of-line copy keeps to its instructions.
-template <class Run> inline void with_group_capacity(int passes, Run&& run)
+// `passes` (tier_serving, group.h), as a std::integral_constant, so that
+// each capacity is one instantiation: the kernels are built at the
+// capacities of the tiers with kernel_built, from `tier` on, so that
+// smaller groups keep smaller frames. It stays in the target's namespace,
+// so that an out-of-line copy keeps to its instructions.
+template <std::size_t tier = 0, class Run>
+inline void with_group_capacity(int passes, Run&& run)
 {
-    if (passes <= large_group_passes)
-        run(std::integral_constant<int, large_group_passes>{});
-    else if (passes <= huge_group_passes)
-        run(std::integral_constant<int, huge_group_passes>{});
-    else if (passes <= giant_group_passes)
-        run(std::integral_constant<int, giant_group_passes>{});
+    constexpr group_tier here = group_tiers[tier];
+    if constexpr (tier + 1 == group_tier_count)
+        run(std::integral_constant<int, here.passes>{});
+    else if constexpr (!here.kernel_built)
+        with_group_capacity<tier + 1>(passes, std::forward<Run>(run));
+    else if (passes <= here.passes)
+        run(std::integral_constant<int, here.passes>{});
     else
-        run(std::integral_constant<int, colossal_group_passes>{});
+        with_group_capacity<tier + 1>(passes, std::forward<Run>(run));
 }
 
 inline void find_group_minima(const std::int32_t* first, const std::int32_t* last,

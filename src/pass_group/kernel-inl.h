@@ -18,7 +18,7 @@
 // position): blocks of block_length elements are reduced with a min tree,
 // and only a block whose minimum is below the current bound, which a guess
 // sets, is looked at lane by lane. The same read keeps the minimum of each
-// of at most superblocks_per_pass * capacity equal runs of blocks
+// of at most superblocks_held<capacity>() equal runs of blocks
 // (superblocks). When the guess was wrong, the candidates come from a look
 // at no more than k superblocks, never from another read. The k passes then
 // run on the near elements and the candidates alone: those that can be

@@ -6,15 +6,12 @@
 
 #include <cstddef>
 
-// The candidate list holds this many for each pass of its group, and room
-// for cut_room_blocks blocks' more, before it is cut back to little more
-// than one a pass: a longer list is cut less often, and the room lets a cut
-// list take whole blocks again, however few its passes.
-constexpr int candidates_per_pass = 2;
+// The candidate list holds its tier's candidates for each pass of its group
+// (group_tiers, group.h), and room for cut_room_blocks blocks' more, before
+// it is cut back to little more than one a pass: the room lets a cut list
+// take whole blocks again, however few its passes.
 constexpr int cut_room_blocks = 4;
-// The largest groups hold this many for every two passes: their frame would
-// not fit the stack with two a pass.
-constexpr int colossal_candidates_per_two_passes = 3;
+static_assert(cut_room_blocks >= 1, "a cut list must have room for a whole block");
 
 // The one read trusts its bound until it has collected this many elements
 // for each pass; past that the bound fell too slowly, and the superblocks
@@ -58,14 +55,6 @@ constexpr int guess_steps_remembered = 3;
 // about first_bound_per_pass elements for each pass can be expected.
 constexpr int first_sample_stride = 32;
 constexpr int first_bound_per_pass = 2;
-
-// The far region has at most this many superblocks for each pass the
-// kernel holds, so that after a wrong guess the k superblocks chosen are at
-// most 1/superblocks_per_pass of it.
-constexpr int superblocks_per_pass = 6;
-// The largest groups keep this many for every two passes: their minima take
-// the space of the passes' order, which is no larger.
-constexpr int colossal_superblocks_per_two_passes = 7;
 
 // After a wrong guess, one vector in this many of the chosen superblocks is
 // sampled for a window of values.
