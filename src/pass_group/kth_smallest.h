@@ -47,10 +47,8 @@ struct value_buckets {
     }
 };
 
-// A count of values by bucket of a window of values, in four rows that take
-// turns, so that equal values in a row do not each wait on the increment
-// before; one bucket more holds the values outside the window.
-constexpr int window_tallies = 4;
+// A count of values by bucket of a window of values, in window_tallies rows
+// that take turns; one bucket more holds the values outside the window.
 using window_tally = std::uint32_t[window_tallies][(1U << bucket_bits) + 1];
 
 // Counts values[0, count) in `tally` by their bucket of `b`, and those
