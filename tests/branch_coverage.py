@@ -290,12 +290,24 @@ def collect(build_dir, source_root, left_out):
     return lines, branches
 
 
+def calls_alone(edges):
+    """Whether `edges` are pairs of a call's edges: a return, then a throw."""
+    return len(edges) % 2 == 0 and all(
+        not edges[i]["throw"] and edges[i + 1]["throw"] for i in range(0, len(edges), 2))
+
+
 def split_edges(edges, owners, is_left_out):
     """The edges of a line that gcov gives without a function, as one list
     for each of its `owners` (so that the instances of a template add up
     edge by edge) that is not left out, and the owners left out whose part
     holds a branch. Edges that do not split evenly among the owners are kept
-    as one list."""
+    as one list, but for a line of calls alone: each call's pair of edges,
+    its return and its throw, is then a list of its own. GCC at -O0 gives
+    a call those edges only where it has not yet found the callee cannot
+    throw, which depends on the order it compiles the instances in, so
+    some owners may have none."""
+    if owners and len(edges) % len(owners) != 0 and calls_alone(edges):
+        return [edges[i:i + 2] for i in range(0, len(edges), 2)], []
     if not owners or len(edges) % len(owners) != 0:
         return [edges], []
     each = len(edges) // len(owners)

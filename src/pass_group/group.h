@@ -68,13 +68,14 @@ struct group_tier {
 // three tiers from the shortest suffix that holds their groups, the next
 // once the read outweighs its sort, the one after past a core's L2 cache,
 // where its groups read half as much again, and the last where the reads
-// come from the shared cache or memory, reading a third less again. Groups up to the
-// third tier's share the smallest frame, which fits the L2 cache. Two
-// candidates a pass make a cut rare; the last tier holds three for every
-// two passes and seven superblocks for every two, so that its frame stays
-// within the stack the sort states (sort_stack_bytes, selection_sort.h):
-// its minima take the space of the passes' order, which is no larger.
-// Adding or moving a tier is a row here, and the stack figure re-measured.
+// come from the shared cache or memory, reading a third less again. Groups
+// up to the third tier's share the smallest frame, which fits the L2 cache.
+// Two candidates a pass make a cut rare; the last tier holds three for
+// every two passes and seven superblocks for every two, so that its frame
+// stays within the stack the sort states (sort_stack_bytes,
+// selection_sort.h): its minima take the space of the passes' order, which
+// is no larger. Adding or moving a tier is a row here, and the stack figure
+// measured again.
 inline constexpr group_tier group_tiers[] = {
     // passes, from_length, candidates and superblocks per two passes, built
     {64, min_grouped_length(64), 4, 12, false},
