@@ -15,6 +15,9 @@ template <class Function> struct implementation {
     const char* name;
     Function run;
     cpu_features needs;  // what a CPU must have to execute `run`
+    // False for a target listed without an implementation of its own, which
+    // leave_out_missing leaves out.
+    bool built = true;
 
     // Whether the running CPU can execute `run`.
     bool supported() const { return has_every(detect_cpu_features(), needs); }
@@ -30,8 +33,20 @@ template <class Entry> struct implementation_table {
     const Entry* end() const { return entries + count; }
 };
 
-// The entries of a list that have an implementation, in its order: a
-// target without one of its own is listed with nullptr.
+// Whether a list's entry has an implementation: a target without one of
+// its own is listed with nullptr. Told by type, not by comparing an
+// address with null, which GCC cannot do at compile time with the
+// sanitizers on.
+constexpr bool has_implementation(std::nullptr_t)
+{
+    return false;
+}
+template <class Function> constexpr bool has_implementation(Function*)
+{
+    return true;
+}
+
+// The entries of a list that have an implementation, in its order.
 template <class Entry, std::size_t listed> struct built_entries {
     Entry entries[listed];
     std::size_t count;
@@ -42,7 +57,7 @@ constexpr built_entries<Entry, listed> leave_out_missing(const Entry (&list)[lis
 {
     built_entries<Entry, listed> built{};
     for (const Entry& entry : list)
-        if (entry.run != nullptr)
+        if (entry.built)
             built.entries[built.count++] = entry;
     return built;
 }

@@ -68,9 +68,11 @@ SELSORT_FOR_EACH_TARGET(SELSORT_TARGET_TAG, )
 #define SELSORT_ENTRY_OF(target, needs, bytes_need, description, function)               \
     {#target, target::function, needs},
 #define SELSORT_OWN_ENTRY_OF(target, needs, bytes_need, description, own)                \
-    {#target, own(target::target_tag{}), needs},
+    {#target, own(target::target_tag{}), needs,                                          \
+     has_implementation(own(target::target_tag{}))},
 #define SELSORT_OWN_BYTE_ENTRY_OF(target, needs, bytes_need, description, own)           \
-    {#target, own(target::target_tag{}), (needs) | (bytes_need)},
+    {#target, own(target::target_tag{}), (needs) | (bytes_need),                         \
+     has_implementation(own(target::target_tag{}))},
 // Declares, in a target's namespace, own_<function>(target_tag), which
 // gives SELSORT_OWN_IMPLEMENTATIONS the target's own `function`.
 #define SELSORT_OWN_IMPLEMENTATION(function)                                             \
