@@ -124,7 +124,7 @@ SELSORT_OWN_IMPLEMENTATION(format_run)
 #endif
 
 // A target without a formatter of its own.
-template <class Tag> constexpr std::nullptr_t own_format_run(Tag)
+template <class Tag> constexpr std::nullptr_t own_format_run(Tag /*target*/)
 {
     return nullptr;
 }

@@ -24,7 +24,7 @@ SELSORT_OWN_IMPLEMENTATION(find_first_minimum)
 #endif
 
 // A target without a scan of its own.
-template <class Tag> constexpr std::nullptr_t own_find_first_minimum(Tag)
+template <class Tag> constexpr std::nullptr_t own_find_first_minimum(Tag /*target*/)
 {
     return nullptr;
 }

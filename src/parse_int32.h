@@ -313,7 +313,7 @@ SELSORT_OWN_IMPLEMENTATION(parse_run)
 #endif
 
 // A target without a run parser of its own.
-template <class Tag> constexpr std::nullptr_t own_parse_run(Tag)
+template <class Tag> constexpr std::nullptr_t own_parse_run(Tag /*target*/)
 {
     return nullptr;
 }

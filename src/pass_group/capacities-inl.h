@@ -23,21 +23,22 @@ SELSORT_TARGET_BEGIN
 // Calls `run` with the capacity of the kernel that serves a group of
 // `passes` (tier_serving, group.h), as a std::integral_constant, so that
 // each capacity is one instantiation: the kernels are built at the
-// capacities of the tiers with kernel_built, from `tier` on, so that
-// smaller groups keep smaller frames. It stays in the target's namespace,
-// so that an out-of-line copy keeps to its instructions.
-template <std::size_t tier = 0, class Run>
+// capacities of the tiers with kernel_built, from `tier` on (each a tier
+// with one), so that smaller groups keep smaller frames. It stays in the target's
+// namespace, so that an out-of-line copy keeps to its instructions.
+template <std::size_t tier = built_tier_from(0), class Run>
 inline void with_group_capacity(int passes, Run&& run)
 {
-    constexpr group_tier here = group_tiers[tier];
-    if constexpr (tier + 1 == group_tier_count)
-        run(std::integral_constant<int, here.passes>{});
-    else if constexpr (!here.kernel_built)
-        with_group_capacity<tier + 1>(passes, std::forward<Run>(run));
-    else if (passes <= here.passes)
-        run(std::integral_constant<int, here.passes>{});
-    else
-        with_group_capacity<tier + 1>(passes, std::forward<Run>(run));
+    constexpr int capacity = group_tiers[tier].passes;
+    if constexpr (tier + 1 == group_tier_count) {
+        run(std::integral_constant<int, capacity>{});
+    } else {
+        if (passes <= capacity)
+            run(std::integral_constant<int, capacity>{});
+        else
+            with_group_capacity<built_tier_from(tier + 1)>(passes,
+                                                           std::forward<Run>(run));
+    }
 }
 
 inline void find_group_minima(const std::int32_t* first, const std::int32_t* last,

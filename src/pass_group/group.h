@@ -102,6 +102,14 @@ constexpr const group_tier& tier_serving(int passes)
     return group_tiers[t];
 }
 
+// The first tier from `tier` on with a kernel built.
+constexpr std::size_t built_tier_from(std::size_t tier)
+{
+    while (!group_tiers[tier].kernel_built)
+        ++tier;
+    return tier;
+}
+
 // The fewest passes any kernel the sort calls holds.
 constexpr int smallest_capacity = tier_serving(1).passes;
 
@@ -138,7 +146,7 @@ template <int capacity> constexpr int candidates_held(int passes)
 template <int capacity> constexpr std::ptrdiff_t superblocks_held()
 {
     constexpr int per_two_passes = tier_serving(capacity).superblocks_per_two_passes;
-    return std::ptrdiff_t{capacity} * per_two_passes / 2;
+    return static_cast<std::ptrdiff_t>(capacity) * per_two_passes / 2;
 }
 
 // What one group leaves the next, so that its read can skip most of the

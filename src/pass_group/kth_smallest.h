@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -98,10 +100,9 @@ range_inside(const std::int32_t* values, int count, std::int32_t from, std::int3
 // The values count_by_bucket counted in bucket `at`.
 inline int counted_in(const window_tally& tally, std::uint32_t at)
 {
-    std::uint32_t counted = 0;
-    for (const auto& row : tally)
-        counted += row[at];
-    return static_cast<int>(counted);
+    return static_cast<int>(std::accumulate(
+        std::begin(tally), std::end(tally), 0U,
+        [at](std::uint32_t counted, const auto& row) { return counted + row[at]; }));
 }
 
 // The k-th smallest (k from 1) of values[0, count), and how many are

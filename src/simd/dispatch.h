@@ -37,11 +37,11 @@ template <class Entry> struct implementation_table {
 // its own is listed with nullptr. Told by type, not by comparing an
 // address with null, which GCC cannot do at compile time with the
 // sanitizers on.
-constexpr bool has_implementation(std::nullptr_t)
+constexpr bool has_implementation(std::nullptr_t /*none*/)
 {
     return false;
 }
-template <class Function> constexpr bool has_implementation(Function*)
+template <class Function> constexpr bool has_implementation(Function* /*run*/)
 {
     return true;
 }

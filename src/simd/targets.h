@@ -76,7 +76,7 @@ SELSORT_FOR_EACH_TARGET(SELSORT_TARGET_TAG, )
 // Declares, in a target's namespace, own_<function>(target_tag), which
 // gives SELSORT_OWN_IMPLEMENTATIONS the target's own `function`.
 #define SELSORT_OWN_IMPLEMENTATION(function)                                             \
-    constexpr auto own_##function(target_tag)                                            \
+    constexpr auto own_##function(target_tag /*target*/)                                 \
     {                                                                                    \
         return function;                                                                 \
     }
