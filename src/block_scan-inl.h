@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The block scan for one pass's minimum, built once per target from the
-// target's vector vocabulary (see simd/target.h): find_first_minimum, which
+// target's vector vocabulary (see simd/target.h): block_scan, which
 // min_scan.cpp lists in its dispatch table.
 //
 // The bulk of the range is reduced block by block, each block to the
@@ -46,7 +46,7 @@ inline void take_vector(lane_minima& best, const std::int32_t* first,
 }
 
 // See min_scan.
-inline std::int32_t* find_first_minimum(std::int32_t* first, std::int32_t* last)
+inline std::int32_t* block_scan(std::int32_t* first, std::int32_t* last)
 {
     static_assert(short_scan_length >= lanes, "a block scan's range holds a vector");
     if (last - first < short_scan_length)

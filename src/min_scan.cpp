@@ -19,12 +19,12 @@
 #undef SELSORT_TARGET
 
 namespace avx2 {
-SELSORT_OWN_IMPLEMENTATION(find_first_minimum)
+SELSORT_OWN_IMPLEMENTATION(block_scan)
 }  // namespace avx2
 #endif
 
 // A target without a scan of its own.
-template <class Tag> constexpr std::nullptr_t own_find_first_minimum(Tag /*target*/)
+template <class Tag> constexpr std::nullptr_t own_block_scan(Tag /*target*/)
 {
     return nullptr;
 }
@@ -35,7 +35,7 @@ namespace portable {
 // vectorize for whatever the build targets: each block reduced to its
 // minimum, the first block holding the smallest noted, and only that one
 // searched.
-std::int32_t* find_first_minimum(std::int32_t* first, std::int32_t* last)
+std::int32_t* block_scan(std::int32_t* first, std::int32_t* last)
 {
     if (last - first < short_scan_length)
         return find_first_minimum_short(first, last);
@@ -63,14 +63,14 @@ std::int32_t* find_first_minimum(std::int32_t* first, std::int32_t* last)
     return std::find(best_block, last, best);
 }
 
-SELSORT_OWN_IMPLEMENTATION(find_first_minimum)
+SELSORT_OWN_IMPLEMENTATION(block_scan)
 
 }  // namespace portable
 
 namespace {
 
 constexpr implementation<min_scan> scans_listed[] = {
-    SELSORT_OWN_IMPLEMENTATIONS(own_find_first_minimum)};
+    SELSORT_OWN_IMPLEMENTATIONS(own_block_scan)};
 constexpr auto scan_table = leave_out_missing(scans_listed);
 
 }  // namespace
