@@ -64,7 +64,7 @@ void read_string_with(benchmark::State& state, parse_run parse)
     const auto n = static_cast<std::int32_t>(state.range(0));
     std::istringstream in(make_text(static_cast<kind>(state.range(1)), n));
     std::vector<std::int32_t> elements;
-    std::string problem;
+    read_problem problem;
     for (auto _ : state) {
         in.rdbuf()->pubseekpos(0);  // rewinds without copying the text again
         const bool ok = read_elements_with(parse, in, elements, problem);
@@ -106,7 +106,7 @@ void read_file(benchmark::State& state)
     const temp_file file(make_text(static_cast<kind>(state.range(1)), n));
     std::vector<char> buffer(static_cast<std::size_t>(state.range(2)));
     std::vector<std::int32_t> elements;
-    std::string problem;
+    read_problem problem;
     for (auto _ : state) {
         std::ifstream in;
         if (!buffer.empty())

@@ -8,11 +8,14 @@
 # copies the bytes and each run parser and formatter in process, the sort
 # alone in process (its time over n(n+1)/2 against n, time per pass of each
 # group size, each phase of a group against the floor of any read, the sizes
-# around each switch), peak memory and the sort's stack. Contenders
-# alternate and medians are reported; every section gives the command that
-# measures it alone. The document and every chart are stamped with the
-# commit, the compiler, the CPU and the date; a tree whose tracked files
-# differ from its commit is stamped -dirty, and may not write into doc/.
+# around each switch, the worst inputs known and what the groups did on
+# them), the fastest sorts whole and alone, rows sorted by key through the
+# library against std::sort and std::stable_sort, a callback's cost, peak
+# memory and the sort's stack. Contenders alternate and medians are
+# reported; every section gives the command that measures it alone. The
+# document and every chart are stamped with the commit, the compiler, the
+# CPU and the date; a tree whose tracked files differ from its commit is
+# stamped -dirty, and may not write into doc/.
 #
 # Usage: bench/report.sh [--quick] [--out DIR] [BUILD_DIR]
 #   --quick    small sizes and one run each, to check that the report works
@@ -22,7 +25,8 @@
 #              --quick a new scratch folder, which is named at the end)
 #   BUILD_DIR  a release build (default: build/release); configured with the
 #              release preset when missing, and built in any case
-# A full run took 26 minutes on four cores of a shared 15-core machine.
+# A full run takes about half an hour; the report's last line says how long
+# its own run took, and its machine's section how many cores it was given.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -85,6 +89,13 @@ if [ -n "$quick" ]; then
     memory_sizes=(0 10000)
     copy_args=(1 20000)
     io_filter='_run/.*/n:1000/'
+    worst_filter='^fast_worst/.*/n:100000$'
+    contender_runs_args=(1 random:20000)
+    contender_runs_large_args=()
+    contender_filter='/n:10000/'
+    records_args=(1 16:2000 256:2000)
+    records_large_args=()
+    callback_args=(1 20000)
 else
     pattern_args=(21 50000 100000)
     runs_args=(11 random:10000 random:50000 few_desc:50000 desc_runs:50000
@@ -108,6 +119,14 @@ else
     memory_sizes=(0 100000 1000000)
     copy_args=(21 1000000)
     io_filter=_run/
+    worst_filter=^fast_worst/
+    contender_runs_args=(11 random:10000 random:100000)
+    contender_runs_large_args=(5 random:1000000 random:4000000 random:10000000)
+    contender_filter=^contenders/
+    records_args=(7 16:10000 64:10000 256:10000 1024:10000 16:100000 64:100000 256:100000
+                  1024:100000)
+    records_large_args=(3 16:1000000 64:1000000 256:1000000 1024:1000000)
+    callback_args=(21 1000000)
 fi
 
 # What every figure is stamped with: the commit measured, and -dirty when
@@ -201,18 +220,20 @@ run_comparison() {
         cat "$scratch/table" > "$table_file"
     fi
 }
-# Runs selection_sort_bench with FILTER and the section's options, its JSON
+# Runs benchmark PROGRAM with FILTER and the section's options, its JSON
 # into FILE.
-run_bench() {
-    local json=$1 filter=$2
-    shift 2
-    say_command "$bench_program" "--benchmark_filter=$filter" "${bench_common[@]}" "$@"
-    if ! "$bench_program" "--benchmark_filter=$filter" "${bench_common[@]}" "$@" \
+run_bench_of() {
+    local program=$1 json=$2 filter=$3
+    shift 3
+    say_command "$program" "--benchmark_filter=$filter" "${bench_common[@]}" "$@"
+    if ! "$program" "--benchmark_filter=$filter" "${bench_common[@]}" "$@" \
         --benchmark_out="$json" --benchmark_out_format=json > "$scratch/bench.log" 2>&1; then
         cat "$scratch/bench.log" >&2
         return 1
     fi
 }
+# The same with selection_sort_bench.
+run_bench() { run_bench_of "$bench_program" "$@"; }
 chart_lines() { "${tool[@]}" lines "$1" "$2" "$3$quick_mark" "$4" "$5" "$stamp"; }
 
 say "# Performance" '' \
@@ -271,6 +292,30 @@ chart_lines "$scratch/whole_runs.tsv" "$scratch/whole_runs.svg" \
     "Whole runs on random signed 32-bit integers, median wall time" \
     "n (elements)" "milliseconds"
 
+progress "against the fastest sorts"
+say '## Against the fastest sorts' '' \
+    "selsort's driver with each of the fastest sorts a distribution offers, built as" \
+    "a program that calls it would be (\`-O2\`): pdqsort (Boost's, branchless)," \
+    "ips4o (one thread) and Highway's vqsort, with \`std::sort\` beside them; those" \
+    "not found at configure time (\`SELSORT_CONTENDERS\`) are left out. Whole runs," \
+    "each listing checked against selsort's, in milliseconds, and each program's" \
+    "median over selsort's:"
+: > "$scratch/contenders"
+run_comparison "$scratch/contenders" bench/compare_contenders.sh "${contender_runs_args[@]}"
+run_comparison "$scratch/contenders" bench/compare_contenders.sh "${contender_runs_large_args[@]}"
+say "$(cat "$scratch/contenders")" ''
+versions=$(dpkg-query -W -f='${Package} ${Version}, ' libboost-dev libips4o-dev libhwy-dev \
+    2> /dev/null || true)
+[ -z "$versions" ] || say "Their packages: ${versions%, }." ''
+contenders_program=$build/bench/contenders_bench
+if [ -x "$contenders_program" ]; then
+    say "The sorts alone, in process (\`bench/contenders_bench.cpp\`), on the same uniform" \
+        "random arrays, the copy of the input left out; milliseconds, and each over" \
+        "selsort's:"
+    run_bench_of "$contenders_program" "$scratch/contenders.json" "$contender_filter"
+    say "$("${tool[@]}" contenders "$scratch/contenders.json")" ''
+fi
+
 progress "whole runs with a memory-heavy neighbour"
 say '## Whole runs with a memory-heavy neighbour' '' \
     "The comparison with \`sort -n\` on random input again, beside other work that" \
@@ -321,11 +366,12 @@ fi
 
 if [ -x "$bench_program" ]; then
     progress "the sort alone: time over n(n+1)/2"
+    largest_group=$("$bench_program" --max_group_passes | LC_ALL=C sed ':a; s/\B[0-9]\{3\}\>/,&/; ta')
     say '## The sort alone: time over n(n+1)/2' '' \
         "In process, from Google Benchmark, on random input: the time of a sort over" \
         "n(n+1)/2, the element reads of the textbook loop's passes, in picoseconds. This" \
         "is a scale for comparing the three sorts, not the time of a comparison: selsort" \
-        "reads the remaining elements once for each group of up to 8,192 passes, about" \
+        "reads the remaining elements once for each group of up to $largest_group passes, about" \
         "n²/(2k) element reads for groups of k passes, and the single-pass sort reads" \
         "them once a pass with vector minima:"
     run_bench "$scratch/curve.json" "$curve_filter"
@@ -374,11 +420,70 @@ if [ -x "$bench_program" ]; then
         "to the largest groups, selsort alone):"
     run_bench "$scratch/switch.json" "$switch_filter" "${section_min_time[@]}"
     say "$("${tool[@]}" switch "$scratch/switch.json")" ''
+
+    progress "the sort alone: the worst inputs"
+    say '## The sort alone: the worst inputs' '' \
+        "The inputs that cost the sort most beside random values: values spaced as" \
+        "measured quantities often are (\`geometric\`, \`powers_of_two\`," \
+        "\`noisy_powers\`, \`log_normal\`) and those that" \
+        "\`bench/worst_input_search.cpp\` found (\`found_*\`), each sort's median" \
+        "over random's at the same n:"
+    run_bench "$scratch/worst.json" "$worst_filter"
+    say "$("${tool[@]}" worst "$scratch/worst.json")" ''
+    # The counters need a build of their own: the program's has none.
+    counters_build=$build-counters
+    say "What the groups' reads did, a sort at a time, from a build with" \
+        "\`-DSELSORT_GROUP_COUNTERS=ON\` (\`$counters_build\`): groups whose guess held" \
+        "or had too few below it or went over the read's budget, the list's cuts, the" \
+        "exact path's two ways, and per pass the candidates the read took and the" \
+        "elements the read and the exact path looked at:"
+    say_command cmake -S . -B "$counters_build" -DCMAKE_BUILD_TYPE=Release -DSELSORT_GROUP_COUNTERS=ON
+    say_command "$counters_build/bench/selection_sort_bench" "--benchmark_filter=$worst_filter"
+    cmake -S . -B "$counters_build" -DCMAKE_BUILD_TYPE=Release -DSELSORT_GROUP_COUNTERS=ON \
+        -DCMAKE_CXX_COMPILER="$compiler" > "$scratch/counters.log"
+    cmake --build "$counters_build" -j "$(nproc)" --target selection_sort_bench >> "$scratch/counters.log"
+    if ! "$counters_build/bench/selection_sort_bench" "--benchmark_filter=$worst_filter" \
+        --benchmark_out="$scratch/counters.json" --benchmark_out_format=json \
+        > "$scratch/bench.log" 2>&1; then
+        cat "$scratch/bench.log" >&2
+        exit 1
+    fi
+    say "$("${tool[@]}" counters "$scratch/counters.json")" ''
 else
     say '## The sort alone' '' \
         "Not measured: \`$bench_program\` is not built (Google Benchmark not found;" \
         "Debian: apt-get install libbenchmark-dev)." ''
 fi
+
+progress "records sorted by key"
+library_program=$build/bench/library_bench
+say '## Records sorted by key' '' \
+    "The library as a user links it (\`bench/library_bench.cpp\`): rows of 16 to 1,024" \
+    "bytes with a random int32 key first, sorted in place by" \
+    "\`selsort::selection_sort_by_key\` (the keys copied out beside the rows first, which" \
+    "is timed), by \`std::sort\` and by \`std::stable_sort\` on the key, alternating;" \
+    "milliseconds, each contender's median, selsort's over the others', and the" \
+    "megabytes of rows each writes (counted in a run of its own): selsort writes two" \
+    "rows an exchange, at most n - 1 exchanges, the others n log n rows or more:"
+say_command "$library_program" records "${records_args[@]}"
+"$library_program" records "${records_args[@]}" > "$scratch/records"
+if [ ${#records_large_args[@]} -gt 0 ]; then
+    say_command "$library_program" records "${records_large_args[@]}"
+    "$library_program" records "${records_large_args[@]}" | tail -n +3 >> "$scratch/records"
+fi
+say "$(cat "$scratch/records")" '' \
+    "![selsort's time over the other sorts' on rows](records.svg)" '' \
+    "A callback that does nothing, against the sort with none, on random int32s:"
+awk -F '|' 'NR > 2 {
+        gsub(/ /, "")
+        print $2 " B, n = " $3 "\tover std::sort\t" $7
+        print $2 " B, n = " $3 "\tover std::stable_sort\t" $8
+    }' "$scratch/records" > "$scratch/records.tsv"
+"${tool[@]}" bars "$scratch/records.tsv" "$scratch/records.svg" \
+    "Rows sorted by an int32 key: selsort's median time over each std:: sort's$quick_mark" \
+    "selsort's time over the other sort's on the same rows" "$stamp"
+say_command "$library_program" callback "${callback_args[@]}"
+say "$("$library_program" callback "${callback_args[@]}")" ''
 
 progress "peak memory"
 say '## Peak memory' '' \
@@ -420,10 +525,10 @@ else
     say '' "Not measured: \`$stack_program\` is built with the tests, and GoogleTest was" \
         "not found (Debian: apt-get install libgtest-dev)."
 fi
-constants=$(grep -rhoE 'constexpr [a-z_:]+ [a-z_]*stack_bytes[a-z_]* *=[^;]+' src 2> /dev/null || true)
+constants=$(grep -rhoE 'constexpr [a-z_:]+ [a-z_]*stack_bytes[a-z_]* *=[^;]+' include src 2> /dev/null || true)
 if [ -n "$constants" ]; then
     say '' "The stack the sources state, which the stack test holds to the deepest use" \
-        "(\`grep -r 'constexpr .*stack_bytes' src\`):" ''
+        "(\`grep -r 'constexpr .*stack_bytes' include src\`):" ''
     while IFS= read -r line; do say "    $line"; done <<< "$constants"
 fi
 say ''
@@ -440,4 +545,4 @@ mkdir -p "$out"
 mv "$scratch/performance.final" "$out/performance.md"
 mv "$scratch"/*.svg "$out/"
 echo "$summary"
-echo "wrote $out/performance.md and $out/{pattern_ratios,whole_runs,per_comparison}.svg in $((took / 60)) min $((took % 60)) s"
+echo "wrote $out/performance.md and $out/{pattern_ratios,whole_runs,per_comparison,records}.svg in $((took / 60)) min $((took % 60)) s"

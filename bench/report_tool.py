@@ -18,6 +18,12 @@ machine does not already have. Subcommands:
   summary MEDIANS              the key ratios of the whole runs, a line each
   io JSON                      table of reading and listing time per value,
                                by implementation, from io_bench's _run cases
+  worst JSON                   table of the fast_worst/ cases, each over
+                               random's time at the same n
+  counters JSON                table of the group counters of each case, from
+                               a build with -DSELSORT_GROUP_COUNTERS=ON
+  contenders JSON              table of the sort alone against the fastest
+                               sorts, from contenders_bench
   lines TSV SVG TITLE XLABEL YLABEL STAMP
                                log-log chart of series<TAB>x<TAB>y
   bars TSV SVG TITLE XLABEL STAMP
@@ -231,6 +237,27 @@ def io(json_path):
                 ["---", "---", "---:", "---:", "---:"]))
 
 
+def contenders(json_path):
+    """Milliseconds of each sort at each n, and each over selsort's."""
+    times = OrderedDict()
+    for name, r in benchmark_results(json_path).items():
+        found = re.match(r"contenders/([a-z0-9_]+)/n:(\d+)/real_time$", name)
+        if found:
+            times.setdefault(found.group(1), {})[int(found.group(2))] = microseconds(r) / 1e3
+    mine = times.pop("selsort", {})
+    names = list(times)
+    labels = {"std_sort": "std::sort"}
+    header = ["n", "selsort (ms)"] + [f"{labels.get(c, c)} (ms)" for c in names]
+    header += [f"{labels.get(c, c)} / selsort" for c in names]
+    rows = []
+    for n in sorted(mine):
+        row = [grouped(n), f"{mine[n]:.3g}"]
+        row += [f"{times[c][n]:.3g}" if n in times[c] else "-" for c in names]
+        row += [f"{times[c][n] / mine[n]:.2f}" if n in times[c] else "-" for c in names]
+        rows.append(row)
+    print(table(header, rows))
+
+
 def read_medians(path):
     with open(path, encoding="utf-8") as f:
         return [line.split() for line in f if line.strip()]
@@ -238,7 +265,8 @@ def read_medians(path):
 
 LABELS = {"textbook": "textbook program", "single_pass": "single-pass sort",
           "std_sort": "std::sort program", "no_sort": "no sort (reading and listing)",
-          "sort": "sort -n --parallel=1", "selsort": "selsort"}
+          "sort": "sort -n --parallel=1", "pdqsort": "pdqsort program",
+          "ips4o": "ips4o program", "vqsort": "vqsort program", "selsort": "selsort"}
 
 
 def whole_points(medians_path, tsv_path):
@@ -447,6 +475,48 @@ def bars(tsv_path, svg_path, title, xlabel, stamp):
     write(svg_path, svg_document(width, height, title, stamp, body))
 
 
+def worst(json_path):
+    """fast_worst/: each input's sort time over random's at the same n."""
+    results = benchmark_results(json_path)
+    random = {size_of(name): microseconds(r) for name, r in results.items()
+              if name.startswith("fast_worst/random/")}
+    rows = []
+    for name, r in results.items():
+        n = size_of(name)
+        pattern = name.split("/")[1]
+        if not name.startswith("fast_worst/") or n not in random:
+            continue
+        rows.append((n, pattern, f"{microseconds(r) / 1000:.2f}",
+                     f"{microseconds(r) / random[n]:.2f}"))
+    rows.sort(key=lambda row: row[0])
+    print(table(["n", "input", "sort (ms)", "vs random"],
+                [(grouped(n), f"`{p}`", ms, ratio) for n, p, ms, ratio in rows],
+                ["---:", "---", "---:", "---:"]))
+
+
+GROUP_COUNTERS = [("groups", "groups"), ("held", "held"), ("too_few", "too few below"),
+                  ("over_budget", "over budget"), ("cuts", "cuts"),
+                  ("exact_window", "exact, window"), ("exact_counted", "exact, counted"),
+                  ("cand_pass", "candidates a pass"), ("read_pass", "read a pass"),
+                  ("exact_read_pass", "exact path's a pass")]
+
+
+def counters(json_path):
+    """The group counters of a build with -DSELSORT_GROUP_COUNTERS=ON, a sort at a time."""
+    results = benchmark_results(json_path)
+    rows = []
+    for name, r in results.items():
+        if "groups" not in r:
+            continue
+        cells = [f"`{name.split('/')[1]}`", grouped(size_of(name))]
+        for key, _ in GROUP_COUNTERS:
+            value = r.get(key, 0)
+            cells.append(f"{value:.2f}" if key.endswith("pass") else f"{value:.0f}")
+        rows.append(cells)
+    print(table(["input", "n"] + [label for _, label in GROUP_COUNTERS], rows,
+                ["---"] + ["---:"] * (len(GROUP_COUNTERS) + 1)))
+
+
 def write(path, text):
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
@@ -455,7 +525,8 @@ def write(path, text):
 COMMANDS = {"peak-rss": peak_rss, "curve": curve, "groups": groups, "phases": phases,
             "switch": switch,
             "whole-points": whole_points, "pattern-ratios": pattern_ratios,
-            "summary": summary, "io": io,
+            "summary": summary, "io": io, "worst": worst, "counters": counters,
+            "contenders": contenders,
             "lines": lines, "bars": bars}
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "group_phases.h"
+#include "input_family.h"
+#include "pass_group/counters.h"
 #include "pass_group/kernels.h"
 #include "selection_sort.h"
 #include "simd/dispatch.h"
@@ -120,6 +123,43 @@ values sample_blind(std::int32_t n)
     return v;
 }
 
+// Values whose spacing grows with their size, as measured quantities
+// often do: the spread of the next group's values says nothing of the last
+// group's. Each is about `ratio` times the one before, from 2 up, or a
+// power of two, with a random sign.
+std::int32_t geometric(std::mt19937& rng)
+{
+    const int j = std::uniform_int_distribution<int>(0, 999)(rng);
+    const auto magnitude = static_cast<std::int32_t>(2.0 * std::pow(1.02, j));
+    return rng() % 2 == 0 ? magnitude : -magnitude;
+}
+
+// A power of two from 1 to 2^30, and with `noisy` up to 1/16 of it more.
+std::int32_t signed_power_of_two(std::mt19937& rng, bool noisy)
+{
+    const int j = std::uniform_int_distribution<int>(0, 30)(rng);
+    std::int32_t magnitude = std::int32_t{1} << j;
+    if (noisy)
+        magnitude += static_cast<std::int32_t>(rng() % (magnitude / 16 + 1));
+    return rng() % 2 == 0 ? magnitude : -magnitude;
+}
+
+// Log-normal magnitudes, as sizes and prices are: e^N(10, 3), at most the
+// largest value.
+std::int32_t log_normal(std::mt19937& rng)
+{
+    const double v = std::exp(std::normal_distribution<double>(10.0, 3.0)(rng));
+    return v >= int_max ? int_max : static_cast<std::int32_t>(v);
+}
+
+// The i-th of the worst inputs the search found.
+template <int i> values found(std::int32_t n)
+{
+    family_point p;
+    family_point_named(found_inputs[i].name, p);
+    return family_input(p, static_cast<std::size_t>(n));
+}
+
 std::int32_t one_of_four(std::mt19937& rng)
 {
     return std::uniform_int_distribution<std::int32_t>(0, 3)(rng);
@@ -191,21 +231,95 @@ const pattern patterns[] = {
          }));
      },
      true},
+    // Spacings that grow with the values, which fooled a guess taken from
+    // the last group's spread.
+    {"geometric",
+     [](std::int32_t n) {
+         return each(n, [](std::int32_t, std::mt19937& rng) { return geometric(rng); });
+     },
+     true},
+    {"powers_of_two",
+     [](std::int32_t n) {
+         return each(n, [](std::int32_t, std::mt19937& rng) {
+             return signed_power_of_two(rng, false);
+         });
+     },
+     true},
+    {"noisy_powers",
+     [](std::int32_t n) {
+         return each(n, [](std::int32_t, std::mt19937& rng) {
+             return signed_power_of_two(rng, true);
+         });
+     },
+     true},
+    {"log_normal",
+     [](std::int32_t n) {
+         return each(n, [](std::int32_t, std::mt19937& rng) { return log_normal(rng); });
+     },
+     true},
+    // The worst that bench/worst_input_search.cpp found.
+    {found_inputs[0].name, found<0>, true},
+    {found_inputs[1].name, found<1>, true},
+    {found_inputs[2].name, found<2>, true},
+    {found_inputs[3].name, found<3>, true},
+    {found_inputs[4].name, found<4>, true},
 };
 
+// Random and the patterns on which the sort's time was furthest from
+// random's, timed up to millions of elements.
+const std::string worst_patterns[] = {
+    "random",     "geometric",       "powers_of_two",       "noisy_powers", "log_normal",
+    "found_100k", "found_100k_avx2", "found_100k_portable", "found_1m",     "found_4m"};
+
 using sort_function = void (*)(std::int32_t*, std::int32_t);
+
+#if SELSORT_GROUP_COUNTERS
+// What the groups' reads did, a sort at a time, as counters: how many
+// groups, how their guesses fared and what the exact path after a wrong one
+// did, and per pass the candidates the one read took and the elements it
+// and the exact path read.
+void report_group_counters(benchmark::State& state, const group_counters& c)
+{
+    if (c.groups == 0)
+        return;
+    const auto per_sort = [&](std::int64_t count) {
+        return static_cast<double>(count) / static_cast<double>(state.iterations());
+    };
+    const auto per_pass = [&](std::int64_t count) {
+        return static_cast<double>(count) / static_cast<double>(c.passes);
+    };
+    state.counters["groups"] = per_sort(c.groups);
+    state.counters["sampled"] = per_sort(c.sampled);
+    state.counters["held"] = per_sort(c.guess_held);
+    state.counters["too_few"] = per_sort(c.too_few_below);
+    state.counters["over_budget"] = per_sort(c.budget_exceeded);
+    state.counters["cuts"] = per_sort(c.cuts);
+    state.counters["exact_window"] = per_sort(c.exact_collected);
+    state.counters["exact_counted"] = per_sort(c.exact_counted);
+    state.counters["hit_blocks"] = per_sort(c.blocks_hit);
+    state.counters["cand_pass"] = per_pass(c.candidates);
+    state.counters["read_pass"] = per_pass(c.elements_read);
+    state.counters["exact_read_pass"] = per_pass(c.exact_elements);
+}
+#endif
 
 void run(benchmark::State& state, sort_function sort, const pattern& p)
 {
     const auto n = static_cast<std::int32_t>(state.range(0));
     const values input = p.make(n);
     values work;
+#if SELSORT_GROUP_COUNTERS
+    selsort_group_counters = group_counters{};
+#endif
     for (auto _ : state) {
         work = input;  // the same copy costs every contender alike
         sort(work.data(), n);
         benchmark::DoNotOptimize(work.data());
         benchmark::ClobberMemory();
     }
+#if SELSORT_GROUP_COUNTERS
+    report_group_counters(state, selsort_group_counters);
+#endif
     state.SetComplexityN(n);
     if (n == 0)
         return;
@@ -377,7 +491,7 @@ struct contender {
     sort_function sort;
 };
 
-const contender fast{"fast", selection_sort};
+const contender fast{"fast", selsort::selection_sort};
 const contender single_pass{"single_pass", single_pass_selection_sort};
 const contender textbook{"textbook", textbook_selection_sort};
 
@@ -409,6 +523,13 @@ void register_all()
                 b->Arg(200000)->Arg(1000000);
             b->Complexity(benchmark::oNSquared)->Unit(benchmark::kMicrosecond);
         }
+    // The inputs that cost the sort most beside random, at the sizes whose
+    // ratios to random's time the targets name: fast_worst/PATTERN.
+    for (const pattern& p : patterns)
+        if (std::find(std::begin(worst_patterns), std::end(worst_patterns),
+                      std::string(p.name)) != std::end(worst_patterns))
+            add(fast, "_worst", p, {100000, 1000000, 4000000})
+                ->Unit(benchmark::kMillisecond);
     // Each side of the lengths from which the sort serves groups of passes,
     // and changes their size, where a group's fixed cost weighs most; they
     // move with the thresholds. The tiers of the smallest kernel in one
@@ -452,6 +573,12 @@ void register_all()
 
 int main(int argc, char** argv)
 {
+    // bench/report.sh states the largest group from the code, so that its
+    // text cannot go stale.
+    if (argc == 2 && std::string(argv[1]) == "--max_group_passes") {
+        std::cout << max_group_passes << '\n';
+        return 0;
+    }
     register_all();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -4,9 +4,9 @@
 // but an O(n log n) sort.
 #include <algorithm>
 
-#include "selection_sort.h"
+#include "selsort/selection_sort.h"
 
-void selection_sort(std::int32_t* first, std::int32_t count)
+void selsort::selection_sort(std::int32_t* first, std::int32_t count) noexcept
 {
     if (count > 0)
         std::sort(first, first + count);

@@ -6,7 +6,8 @@
 # The same names as selection_sort_bench's patterns.
 input_patterns=(random sorted reversed equal few extremes sawtooth organ desc_runs
                 desc_runs_long jump asc_runs few_desc periodic_jumps long_clusters
-                sample_blind)
+                sample_blind geometric powers_of_two noisy_powers log_normal
+                found_100k found_100k_avx2 found_100k_portable found_1m found_4m)
 
 # Takes the options every script accepts from its arguments, and leaves the
 # rest in the array arguments:
@@ -94,6 +95,9 @@ enter_work_dir() {
         [ -x "$neighbour_program" ] || { echo "$neighbour_program: not built" >&2; return 1; }
         neighbour_program=$(realpath "$neighbour_program")
     fi
+    # The search program makes the found_* inputs, from within the work
+    # directory.
+    search_program=$(realpath -m "$build/bench/selsort_worst_input_search")
     work=$(mktemp -d)
     trap 'stop_neighbour; rm -rf "$work"' EXIT
     cd "$work" || exit
@@ -202,6 +206,14 @@ start_case() {
 make_input() {
     local pattern=$1 n=$2 dir=$3
     check_case "$pattern" "$n"
+    if [[ $pattern == found_* ]]; then
+        # The worst inputs the search found, made by the search program.
+        local search=${search_program:-build/release/bench/selsort_worst_input_search}
+        [ -x "$search" ] || { echo "$search: not built" >&2; return 1; }
+        "$search" write "$n" "$pattern" > "$dir/input.txt"
+        tail -n +2 "$dir/input.txt" > "$dir/values"
+        return
+    fi
     if [ "$pattern" = sample_blind ]; then
         # periodic_jumps, but the first 8 of every 64 positions hold values
         # near the largest.
@@ -249,6 +261,23 @@ make_input() {
                 } else if (i % size == 0) base += int(i / size) % period == 0 ? far : 1000
                 v = base + int(rand() * 10)
             }
+            else if (pattern == "geometric") {
+                # About 1.02 times the one before, from 2 up, a random sign.
+                v = int(2 * 1.02 ^ int(rand() * 1000))
+                if (rand() < 0.5) v = -v
+            }
+            else if (pattern == "powers_of_two" || pattern == "noisy_powers") {
+                # A signed power of two, 1 to 2^30, noisy_powers with up to
+                # 1/16 of it more.
+                v = 2 ^ int(rand() * 31)
+                if (pattern == "noisy_powers") v += int(rand() * (int(v / 16) + 1))
+                if (rand() < 0.5) v = -v
+            }
+            else if (pattern == "log_normal") {
+                # e^N(10, 3) by Box and Muller, at most the largest value.
+                v = exp(10 + 3 * sqrt(-2 * log(1 - rand())) * cos(6.283185307179586 * rand()))
+                v = v >= 2147483647 ? 2147483647 : int(v)
+            }
             else v = int(rand() * 4294967296) - 2147483648
             printf "%.0f\n", v
         }
@@ -285,6 +314,8 @@ median() {
 #   textbook     a textbook program: >> and << streams, the plain loop, -O2
 #   single_pass  selsort with the previous sort, one read of the suffix a pass
 #   std_sort     selsort's driver with std::sort, -O2
+#   pdqsort, ips4o, vqsort
+#                the same with each of the fastest sorts, where built
 #   no_sort      selsort's driver with no sort: reading and listing only
 #   sort         LC_ALL=C sort -n --parallel=1 on the values, one a line
 #   selsort      selsort as built
@@ -292,6 +323,7 @@ median() {
 # and are left out of larger cases.
 declare -A contender_label=([textbook]="textbook" [single_pass]="single-pass sort"
                             [std_sort]="std::sort" [no_sort]="no sort" [sort]="sort -n"
+                            [pdqsort]="pdqsort" [ips4o]="ips4o" [vqsort]="vqsort"
                             [selsort]="selsort")
 declare -A contender_most_n=([textbook]=100000 [single_pass]=100000)
 declare -A contender_program=()

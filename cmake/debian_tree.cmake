@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# Makes the staged install tree of the Debian package what Debian asks for.
+# Makes the staged install trees of the Debian packages what Debian asks for.
 #
 # Run by CPack between staging the install tree and building the package
 # (CPACK_PRE_BUILD_SCRIPTS); other packages keep the tree as installed.
@@ -8,10 +8,44 @@
 #   machine-readable copyright format.
 # - NEWS.md becomes changelog.gz there, in Debian's changelog format, its
 #   newest entry for the version being packaged.
-# gzip -n leaves out the name and time stamp, and the changelog's dates are
-# those of NEWS.md, so that the same sources make the same package.
+# - Every file and folder of the tree carries one time, SOURCE_DATE_EPOCH.
+# gzip -n leaves out the name and time stamp, the changelog's dates are
+# those of NEWS.md, and CPack's Debian generator writes SOURCE_DATE_EPOCH
+# into its archives' headers and lists their members in order, so that the
+# same sources make the same package, byte for byte.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
+endif()
+
+# SOURCE_DATE_EPOCH as given, or else the time of the source tree's last
+# commit, or where the tree is not git's own (a source release) midnight
+# UTC of the date of NEWS.md's newest entry. It is set for the rest of the
+# packaging, which CPack runs in this process.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(source "${CPACK_SELSORT_SOURCE_DIR}")
+  execute_process(COMMAND git -C "${source}" rev-parse --show-toplevel
+                  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE status ERROR_QUIET)
+  set(epoch "")
+  if(status EQUAL 0 AND top)
+    get_filename_component(top "${top}" REALPATH)
+    get_filename_component(source_path "${source}" REALPATH)
+    if(top STREQUAL source_path)
+      execute_process(COMMAND git -C "${source}" log -1 --format=%ct
+                      OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+  endif()
+  if(NOT epoch MATCHES "^[0-9]+$")
+    file(STRINGS "${source}/NEWS.md" newest REGEX "^## [^ ]+ \\([0-9]+-[0-9]+-[0-9]+\\)$"
+         LIMIT_COUNT 1)
+    if(NOT newest MATCHES "\\(([0-9]+-[0-9]+-[0-9]+)\\)$")
+      message(FATAL_ERROR "no date for the package's files: no git, and no dated entry in "
+        "${source}/NEWS.md")
+    endif()
+    execute_process(COMMAND date -u -d "${CMAKE_MATCH_1}" +%s
+                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
 endif()
 
 # dpkg-shlibdeps, which CPack runs next, looks for the program's libraries
@@ -36,15 +70,29 @@ function(compress file)
   endif()
 endfunction()
 
-file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*/share/man/man[1-9]/*.[1-9]")
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*.[1-9]")
+list(FILTER pages INCLUDE REGEX "/share/man/man[1-9]/[^/]+\\.[1-9]$")
 foreach(page IN LISTS pages)
   compress("${page}")
 endforeach()
 
-file(GLOB doc LIST_DIRECTORIES true
-     "${CPACK_TEMPORARY_DIRECTORY}/*/share/doc/${CPACK_PACKAGE_NAME}")
+# One documentation folder for each package: the program's first, whose
+# files are made here, then the others', which get the same. With a package
+# for each component, each has its tree in a folder of its own.
+file(GLOB docs LIST_DIRECTORIES true
+     "${CPACK_TEMPORARY_DIRECTORY}/*/share/doc/*" "${CPACK_TEMPORARY_DIRECTORY}/*/*/share/doc/*")
+list(FILTER docs INCLUDE REGEX "/share/doc/[^/]+$")
+set(doc "")
+set(other_docs "")
+foreach(folder IN LISTS docs)
+  if(folder MATCHES "/share/doc/${CPACK_PACKAGE_NAME}$" AND NOT doc)
+    set(doc "${folder}")
+  else()
+    list(APPEND other_docs "${folder}")
+  endif()
+endforeach()
 if(NOT IS_DIRECTORY "${doc}")
-  message(FATAL_ERROR "no one documentation folder in the staged tree: ${doc}")
+  message(FATAL_ERROR "no documentation folder of ${CPACK_PACKAGE_NAME} in the staged tree: ${docs}")
 endif()
 
 # The copyright file. Debian calls the MIT licence Expat, as there are
@@ -139,3 +187,16 @@ string(STRIP "${changelog}" changelog)
 file(WRITE "${doc}/changelog" "${changelog}\n")
 compress("${doc}/changelog")
 file(REMOVE "${doc}/NEWS.md")
+foreach(folder IN LISTS other_docs)
+  file(COPY "${doc}/copyright" "${doc}/changelog.gz" DESTINATION "${folder}")
+  file(REMOVE "${folder}/LICENSE" "${folder}/NEWS.md")
+endforeach()
+
+# CPack would only bring later times down to SOURCE_DATE_EPOCH; the files
+# copied from the source keep their checkout's times otherwise.
+file(GLOB_RECURSE staged LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
+execute_process(COMMAND touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" ${staged}
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "touch could not set the staged files' times")
+endif()

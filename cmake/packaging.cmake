@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Install rules and CPack settings for selsort.
 #
-# Only the program and its documentation are installed: the tests,
+# Two components: Runtime, the program and its documentation, which the
+# packages hold; and Development, the library for other programs, its
+# headers, and the files by which CMake and pkg-config find it. The tests,
 # benchmarks and the static libraries they share with the program stay in
 # the build tree.
 
@@ -14,9 +16,10 @@ if(WIN32)
   # opens as text.
   configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-  install(TARGETS selsort RUNTIME DESTINATION .)
+  install(TARGETS selsort RUNTIME DESTINATION . COMPONENT Runtime)
   install(FILES "${CMAKE_CURRENT_BINARY_DIR}/README.txt"
-                "${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt" examples/input.txt DESTINATION .)
+                "${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt" examples/input.txt DESTINATION .
+          COMPONENT Runtime)
   if(MINGW)
     # A program linked against MinGW's shared C++ runtime does not start on a
     # Windows machine without those DLLs, so they go beside it. Whatever the
@@ -31,7 +34,7 @@ if(WIN32)
         list(APPEND runtime_dirs "${dir}")
       endif()
     endforeach()
-    install(CODE "
+    install(COMPONENT Runtime CODE "
       set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
       set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
       set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${CMAKE_OBJDUMP}\")
@@ -52,12 +55,60 @@ if(WIN32)
     ")
   endif()
 else()
-  install(TARGETS selsort RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-  install(FILES doc/selsort.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  install(TARGETS selsort RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime)
+  install(FILES doc/selsort.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT Runtime)
   # The Debian package makes its copyright and changelog files of LICENSE
   # and NEWS.md (cmake/debian_tree.cmake).
   install(FILES README.md NEWS.md LICENSE examples/input.txt
-          DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+          DESTINATION "${CMAKE_INSTALL_DOCDIR}" COMPONENT Runtime)
+endif()
+
+# The library. A shared one is the program's too, so its file is of the
+# Runtime component and only the name to link by of the Development one.
+include(CMakePackageConfigHelpers)
+set(selsort_cmake_dir "${selsort_libdir}/cmake/selsort")
+install(TARGETS selsort_library EXPORT selsort_targets
+        ARCHIVE DESTINATION "${selsort_libdir}" COMPONENT Development
+        LIBRARY DESTINATION "${selsort_libdir}" COMPONENT Runtime
+                NAMELINK_COMPONENT Development
+        RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT Runtime
+        INCLUDES DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}")
+install(FILES include/selsort/export.h include/selsort/selection_sort.h
+              include/selsort/selsort.h
+              "${CMAKE_CURRENT_BINARY_DIR}/include/selsort/version.h"
+        DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/selsort" COMPONENT Development)
+install(EXPORT selsort_targets NAMESPACE selsort:: FILE selsortTargets.cmake
+        DESTINATION "${selsort_cmake_dir}" COMPONENT Development)
+configure_package_config_file(cmake/selsortConfig.cmake.in selsortConfig.cmake
+                              INSTALL_DESTINATION "${selsort_cmake_dir}")
+# A program built against 1.x works with any later 1.y.
+write_basic_package_version_file(selsortConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/selsortConfig.cmake"
+              "${CMAKE_CURRENT_BINARY_DIR}/selsortConfigVersion.cmake"
+        DESTINATION "${selsort_cmake_dir}" COMPONENT Development)
+# selsort.pc names its folders from its own place, so that an install tree
+# may be moved, or installed to another prefix than configured. A static
+# library needs the C++ runtime beside it in a C program's link
+# (pkg-config --static).
+set(pkgconfig_dir "${selsort_libdir}/pkgconfig")
+file(RELATIVE_PATH pc_prefix "/${pkgconfig_dir}" "/")
+string(REGEX REPLACE "/$" "" pc_prefix "\${pcfiledir}/${pc_prefix}")
+if(BUILD_SHARED_LIBS)
+  set(pc_cflags " -DSELSORT_SHARED")
+  set(pc_libs_private "")
+else()
+  set(pc_cflags "")
+  set(pc_libs_private "-lstdc++")
+endif()
+configure_file(cmake/selsort.pc.in selsort.pc @ONLY)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/selsort.pc" DESTINATION "${pkgconfig_dir}"
+        COMPONENT Development)
+if(NOT WIN32)
+  # Its licence and its changes go with it; the Debian package makes its
+  # copyright and changelog files of them, as the program's does.
+  install(FILES NEWS.md LICENSE DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/libselsort-dev"
+          COMPONENT Development)
 endif()
 
 set(CPACK_PACKAGE_VENDOR "selsort maintainers")
@@ -73,6 +124,11 @@ character on standard input, so that a console window which closes with the
 program stays open. A bad input file is reported in one line on standard
 error, with exit status 1.")
 set(CPACK_STRIP_FILES ON)
+# The archives hold the program, the Runtime component; the Debian packages
+# are one for each component (cpack_generator.cmake chooses).
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Runtime;/")
+set(CPACK_SELSORT_ALL_COMPONENTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/cpack_generator.cmake")
 
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -87,9 +143,27 @@ else()
   set(CPACK_GENERATOR TGZ)
 endif()
 
-# Debian package: selsort_<version>_<arch>.deb, installed under /usr.
+# Debian packages, installed under /usr: selsort_<version>_<arch>.deb, the
+# program, and libselsort-dev_<version>_<arch>.deb, the static library for
+# other programs with its headers and its CMake and pkg-config files. A
+# shared library would want a runtime package of its own as well.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Runtime Development)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME selsort)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libselsort-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+    "exact selection sort for C and C++, every exchange reported
+The selection sort that selsort runs, as a static library with C++17 and
+C99 headers: it makes the textbook loop's exchanges, at most n - 1, each
+moving a value straight into its place, in place and allocating nothing,
+with a callback told of every exchange, values moved with their keys, and
+int32, uint32 and float keys (in IEEE 754's total order). CMake finds it
+with find_package(selsort), pkg-config as selsort.")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps works out the Depends line from the libraries the program
 # links. For a cross build it needs the target architecture's libraries
@@ -110,6 +184,8 @@ endif()
 # keeps only what git tracks.
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/debian_tree.cmake"
     "${CMAKE_CURRENT_LIST_DIR}/source_tree.cmake")
+# Where debian_tree.cmake asks git for the time of the last commit.
+set(CPACK_SELSORT_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 
 # The source release, selsort-<version>.tar.gz from
 # cpack --config CPackSourceConfig.cmake: the files git tracks, but git's

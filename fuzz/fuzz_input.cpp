@@ -3,11 +3,12 @@
 //
 // Feeds arbitrary bytes, as the content of input.txt, through the reading,
 // listing and sorting code that selsort runs, and checks every outcome:
-// either a complaint that formatted extraction agrees with, or two listings
-// of exactly count elements, the second non-decreasing and a permutation of
-// the first. Every run parser the CPU can run reads the bytes, from one get
-// area and from get areas of a few bytes (their sizes taken from the input),
-// and every formatter writes the listings, byte for byte the same.
+// either a complaint that formatted extraction agrees with, its place and
+// text included, or two listings of exactly count elements, the second
+// non-decreasing and a permutation of the first. Every run parser the CPU
+// can run reads the bytes, from one get area and from get areas of a few
+// bytes (their sizes taken from the input), and every formatter writes the
+// listings, byte for byte the same.
 
 #include <algorithm>
 #include <charconv>
@@ -73,9 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::istringstream in(content);
     std::vector<std::int32_t> elements;
-    std::string problem;
+    read_problem problem;
     const bool ok = read_elements(in, elements, problem);
-    check(ok == expected_ok && problem == expected_problem);
+    check(ok == expected_ok &&
+          (ok || problem_message("input.txt", problem) == expected_problem));
     if (ok)
         check(elements == expected);
 
@@ -91,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             trickle_buf buf(content, sizes);
             std::istream few(&buf);
             std::vector<std::int32_t> got;
-            std::string why;
+            read_problem why;
             check(read_elements_with(parser.run, trickled != 0 ? few : whole, got, why) ==
                       expected_ok &&
-                  why == expected_problem);
+                  (expected_ok || problem_message("input.txt", why) == expected_problem));
             check(!expected_ok || got == expected);
         }
     }
@@ -111,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         write_listing_with(formatter.run, again, "Array:", elements.data(), count);
         check(again.str() == out.str());
     }
-    selection_sort(elements.data(), count);
+    selsort::selection_sort(elements.data(), count);
     write_listing(out, "Sorted array:", elements.data(), count);
 
     const std::string text = out.str();

@@ -10,16 +10,17 @@
 #include <vector>
 
 #include "read_elements.h"
-#include "selection_sort.h"
+#include "selsort/selection_sort.h"
 #include "write_listing.h"
 
 namespace {
 
 const char* const input_name = "input.txt";
 
-void report(const char* subject, const std::string& problem)
+// `message` names its subject first, as in "input.txt: the count is missing".
+void report(const std::string& message)
 {
-    std::cerr << "selsort: " << subject << ": " << problem << '\n';
+    std::cerr << "selsort: " << message << '\n';
 }
 
 std::string system_reason(const char* fallback)
@@ -33,7 +34,7 @@ int main()
 {
     int status = 0;
     std::vector<std::int32_t> elements;
-    std::string problem;
+    read_problem problem;
 
     // A larger buffer than the library's own means fewer reads of the file,
     // and fewer values that the reading has to take across a refill.
@@ -44,20 +45,20 @@ int main()
     errno = 0;
     input.open(input_name);
     if (!input.is_open()) {
-        report(input_name, system_reason("cannot open"));
+        report(std::string(input_name) + ": " + system_reason("cannot open"));
         status = 1;
     } else if (!read_elements(input, elements, problem)) {
-        report(input_name, problem);
+        report(problem_message(input_name, problem));
         status = 1;
     } else {
         const auto count = static_cast<std::int32_t>(elements.size());
         errno = 0;
         write_listing(std::cout, "Array:", elements.data(), count);
-        selection_sort(elements.data(), count);
+        selsort::selection_sort(elements.data(), count);
         write_listing(std::cout, "Sorted array:", elements.data(), count);
         // A listing the user never gets must not be reported as success.
         if (!std::cout.flush()) {
-            report("stdout", system_reason("write error"));
+            report(std::string("stdout: ") + system_reason("write error"));
             status = 1;
         }
     }

@@ -32,7 +32,8 @@ using values = std::vector<std::int32_t>;
 const std::vector<implementation<parse_run>> parsers = runnable(parse_runs());
 const std::vector<implementation<format_run>> formatters = runnable(format_runs());
 
-// What read_elements_with makes of `in`, with `parse`.
+// What read_elements_with makes of `in`, with `parse`: `problem` is the
+// whole message for input.txt.
 struct read_result {
     bool ok;
     values elements;
@@ -42,7 +43,10 @@ struct read_result {
 read_result read_with(parse_run parse, std::istream& in)
 {
     read_result r;
-    r.ok = read_elements_with(parse, in, r.elements, r.problem);
+    read_problem problem;
+    r.ok = read_elements_with(parse, in, r.elements, problem);
+    if (!r.ok)
+        r.problem = problem_message("input.txt", problem);
     return r;
 }
 
@@ -80,7 +84,7 @@ TEST_P(ReadElements, ReadsOrComplains)
     }
     std::istringstream in(c.content);
     values elements;
-    std::string problem;
+    read_problem problem;
     EXPECT_EQ(read_elements(in, elements, problem), c.problem.empty());
 }
 
@@ -92,34 +96,72 @@ INSTANTIATE_TEST_SUITE_P(
         read_case{"Extremes", "2 -2147483648 2147483647", {-2147483648, 2147483647}, ""},
         read_case{"TrailingValuesUnread", "2 7 1 99 100 not-a-number", {7, 1}, ""},
         read_case{"ZeroCount", "0", {}, ""},
-        read_case{"Empty", "", {}, "the count is missing"},
-        read_case{"OnlyWhitespace", " \n\t ", {}, "the count is missing"},
-        read_case{"CountNotNumber",
-                  "three 1 2 3",
-                  {},
-                  "the count is not a valid signed 32-bit integer"},
+        read_case{"Empty", "", {}, "input.txt: the count is missing"},
+        read_case{"OnlyWhitespace", " \n\t ", {}, "input.txt: the count is missing"},
+        read_case{
+            "CountNotNumber",
+            "three 1 2 3",
+            {},
+            "input.txt:1:1: the count is not a valid signed 32-bit integer: \"three\""},
         read_case{"CountTooLarge",
-                  "2147483648 1",
+                  "\n  2147483648 1",
                   {},
-                  "the count is not a valid signed 32-bit integer"},
-        read_case{"CountNegative", "-4 1 2 3 4", {}, "the count is negative: -4"},
-        read_case{"EndsEarly", "5\n1 2\n", {}, "element 3 of 5 is missing"},
+                  "input.txt:2:3: the count is not a valid signed 32-bit integer: "
+                  "\"2147483648\""},
+        read_case{
+            "CountNegative", "-4 1 2 3 4", {}, "input.txt: the count is negative: -4"},
+        read_case{"EndsEarly", "5\n1 2\n", {}, "input.txt: element 3 of 5 is missing"},
         read_case{"LoneSign",
                   "2 1 -",
                   {},
-                  "element 2 of 2 is not a valid signed 32-bit integer"},
+                  "input.txt:1:5: element 2 of 2 is not a valid signed 32-bit integer: "
+                  "\"-\""},
         read_case{"ElementNotNumber",
                   "3 1 x 2",
                   {},
-                  "element 2 of 3 is not a valid signed 32-bit integer"},
+                  "input.txt:1:5: element 2 of 3 is not a valid signed 32-bit integer: "
+                  "\"x\""},
         read_case{"ElementTooSmall",
-                  "2 1 -2147483649",
+                  "2 1\r\n-2147483649\t",
                   {},
-                  "element 2 of 2 is not a valid signed 32-bit integer"},
+                  "input.txt:2:1: element 2 of 2 is not a valid signed 32-bit integer: "
+                  "\"-2147483649\""},
+        // A value ends at the first character that cannot continue it.
         read_case{"FractionAfterElement",
                   "2 1.5 2",
                   {},
-                  "element 2 of 2 is not a valid signed 32-bit integer"}),
+                  "input.txt:1:4: element 2 of 2 is not a valid signed 32-bit integer: "
+                  "\".5\""},
+        read_case{"FractionAfterLastElement", "2 1 2.5", {1, 2}, ""},
+        read_case{"SignsStartValues", "3 1-2+3", {1, -2, 3}, ""},
+        read_case{"HexCountIsZero", "0x10 1 2", {}, ""},
+        read_case{"LettersAfterDigits",
+                  "3\n1 12abc 3",
+                  {},
+                  "input.txt:2:5: element 3 of 3 is not a valid signed 32-bit integer: "
+                  "\"abc\""},
+        // Quotes, backslashes and unprintable bytes escaped, a NUL included,
+        // and a long token cut.
+        read_case{"EscapedText",
+                  std::string("2 1 \"a\\\0\x7f\xc3\xa9\"\n", 13),
+                  {},
+                  "input.txt:1:5: element 2 of 2 is not a valid signed 32-bit integer: "
+                  "\"\\\"a\\\\\\x00\\x7f\\xc3\\xa9\\\"\""},
+        read_case{"LongTokenCut",
+                  "1 x" + std::string(10000, '7') + " 5",
+                  {},
+                  "input.txt:1:3: element 1 of 1 is not a valid signed 32-bit integer: "
+                  "\"x7777777777777777777777777777777\"..."},
+        read_case{"LongNumberCut",
+                  "1\n " + std::string(10000, '9') + "x",
+                  {},
+                  "input.txt:2:2: element 1 of 1 is not a valid signed 32-bit integer: "
+                  "\"99999999999999999999999999999999\"..."},
+        read_case{"TokenOfExactlyTheShownLength",
+                  "1 " + std::string(32, '9'),
+                  {},
+                  "input.txt:1:3: element 1 of 1 is not a valid signed 32-bit integer: "
+                  "\"99999999999999999999999999999999\""}),
     [](const testing::TestParamInfo<read_case>& info) {
         return std::string(info.param.name);
     });
@@ -412,13 +454,56 @@ TEST(ReadElements, ReadErrorsAndUnreadableStreams)
             std::istream in(&buf);
             const read_result r = read_with(parser.run, in);
             EXPECT_FALSE(r.ok) << parser.name;
-            EXPECT_EQ(r.problem, problem) << parser.name << ": " << text;
+            EXPECT_EQ(r.problem, "input.txt: " + problem) << parser.name << ": " << text;
         }
         std::istream no_buffer(nullptr);
-        EXPECT_EQ(read_with(parser.run, no_buffer).problem, "cannot read") << parser.name;
+        EXPECT_EQ(read_with(parser.run, no_buffer).problem, "input.txt: cannot read")
+            << parser.name;
         std::istringstream failed("1 2");
         failed.setstate(std::ios::failbit);
-        EXPECT_EQ(read_with(parser.run, failed).problem, "cannot read") << parser.name;
+        EXPECT_EQ(read_with(parser.run, failed).problem, "input.txt: cannot read")
+            << parser.name;
+    }
+}
+
+// Forgets its text when sought, as a file cut short meanwhile would read.
+class forgetting_buf : public std::stringbuf {
+public:
+    explicit forgetting_buf(const std::string& text) : std::stringbuf(text, std::ios::in)
+    {
+    }
+
+protected:
+    pos_type seekpos(pos_type pos, std::ios_base::openmode) override
+    {
+        str("");
+        return pos;
+    }
+};
+
+// The place needs the text before the value read again; without that, the
+// message still shows the value's text. A read error cuts that text.
+TEST(ReadElements, PlaceOnlyWhereTheTextCanBeReadAgain)
+{
+    const std::string content = "3\n1 x2 3";
+    const std::string what =
+        "element 2 of 3 is not a valid signed 32-bit integer: \"x2\"";
+    for (const auto& parser : parsers) {
+        for (const std::vector<std::size_t>& sizes :
+             {std::vector<std::size_t>{}, std::vector<std::size_t>{2}}) {
+            trickle_buf pipe(content, sizes, false);
+            std::istream from_pipe(&pipe);
+            EXPECT_EQ(read_with(parser.run, from_pipe).problem, "input.txt: " + what)
+                << parser.name;
+        }
+        forgetting_buf shortened(content);
+        std::istream from_shortened(&shortened);
+        EXPECT_EQ(read_with(parser.run, from_shortened).problem, "input.txt: " + what)
+            << parser.name;
+        failing_buf failing("3 1 x2", EIO);
+        std::istream from_failing(&failing);
+        EXPECT_EQ(read_with(parser.run, from_failing).problem, "input.txt: " + what)
+            << parser.name;
     }
 }
 

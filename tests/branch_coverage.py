@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Line and branch coverage of src/ after a run of the suite in a build with
-SELSORT_COVERAGE, and a check that every branch of the sort's files and of
-the reading and listing is taken both ways or is listed, with its reason,
-in the exceptions file.
+"""Line and branch coverage of src/ and include/ after a run of the suite in
+a build with SELSORT_COVERAGE, and a check that every branch of the sort's
+files, its interface and the reading and listing is taken both ways or is
+listed, with its reason, in the exceptions file.
 
     python3 tests/branch_coverage.py [--cpu-lacks FLAG,...] BUILD_DIR EXCEPTIONS_FILE
 
@@ -45,8 +45,8 @@ import subprocess
 import sys
 from collections import defaultdict
 
-# The sort's own files, and the reading and listing; main is the program
-# around them.
+# The sort's own files, its interface, and the reading and listing; main is
+# the program around them.
 CHECKED = [
     "src/read_elements.*",
     "src/parse_int32*",
@@ -58,6 +58,8 @@ CHECKED = [
     "src/block_scan-inl.h",
     "src/short_scan.h",
     "src/simd/*",
+    "src/library/*",
+    "include/selsort/*",
 ]
 
 
@@ -238,11 +240,11 @@ class LeftOut:
 
 
 def collect(build_dir, source_root, left_out):
-    """Per file of src/: {line: count} and {(line, edge): count}, without
-    what `left_out` leaves out, which it notes."""
+    """Per file of src/ and include/: {line: count} and {(line, edge):
+    count}, without what `left_out` leaves out, which it notes."""
     lines = defaultdict(lambda: defaultdict(int))
     branches = defaultdict(lambda: defaultdict(int))
-    src = os.path.join(source_root, "src") + os.sep
+    roots = tuple(os.path.join(source_root, folder) + os.sep for folder in ("src", "include"))
     for record, functions in gcov_records(build_dir):
         cwd = record["current_working_directory"]
         # A target's code in the reading and listing needs what those need
@@ -256,7 +258,7 @@ def collect(build_dir, source_root, left_out):
         owners = None
         for f in record["files"]:
             path = os.path.normpath(os.path.join(cwd, f["file"]))
-            if not path.startswith(src):
+            if not path.startswith(roots):
                 continue
             name = os.path.relpath(path, source_root)
             file_isa = needed(instruction_set_of_file(name))
@@ -365,7 +367,7 @@ def report_left_out(left_out):
 
 def main():
     parser = argparse.ArgumentParser(
-        description="Line and branch coverage of src/, and every branch of the checked "
+        description="Line and branch coverage of src/ and include/, and every branch of the checked "
                     "files taken both ways or excused.",
         epilog="--cpu-lacks pretends that the CPU lacks the flags named, as "
                "/proc/cpuinfo spells them: avx512f for a CPU without AVX-512, "

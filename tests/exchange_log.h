@@ -10,25 +10,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "pass_group/kernels.h"
 #include "pass_group/tiny.h"
 #include "selection_sort.h"
+#include "selsort/selection_sort.h"
 
 using exchange_log = std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>>;
 
 // The reference: every pass scans its whole suffix, strictly-less keeps the
-// first of equal minima, and an exchange happens only when it moves anything.
-inline exchange_log textbook_exchanges(std::vector<std::int32_t> v)
+// first of equal minima, and an exchange happens only when it moves anything;
+// `less` orders the keys.
+template <class Key, class Less>
+exchange_log textbook_exchanges_by(std::vector<Key> v, Less less)
 {
     exchange_log log;
     const auto n = static_cast<std::ptrdiff_t>(v.size());
     for (std::ptrdiff_t i = 0; i < n; ++i) {
         std::ptrdiff_t m = i;
         for (std::ptrdiff_t j = i + 1; j < n; ++j)
-            if (v[static_cast<std::size_t>(j)] < v[static_cast<std::size_t>(m)])
+            if (less(v[static_cast<std::size_t>(j)], v[static_cast<std::size_t>(m)]))
                 m = j;
         if (m != i) {
             log.emplace_back(i, m);
@@ -38,7 +42,13 @@ inline exchange_log textbook_exchanges(std::vector<std::int32_t> v)
     return log;
 }
 
-// An exchange that logs itself, positions counted from `first`.
+inline exchange_log textbook_exchanges(std::vector<std::int32_t> v)
+{
+    return textbook_exchanges_by(std::move(v), std::less<>());
+}
+
+// An exchange that logs itself, positions counted from `first`: for the
+// sort's own loop, which the kernels are tried with.
 inline auto logging_exchange(exchange_log& log, const std::int32_t* first)
 {
     return [&log, first](std::int32_t* a, std::int32_t* b) {
@@ -47,13 +57,30 @@ inline auto logging_exchange(exchange_log& log, const std::int32_t* first)
     };
 }
 
-// What selection_sort does to `v`, exchange by exchange; `v` ends sorted.
-inline exchange_log selection_sort_exchanges(std::vector<std::int32_t>& v)
+// What the library's sort with a callback does to the `count` keys at
+// `first`, exchange by exchange, as the callback is told of them. An
+// exchange of which it is told before it is made, when the key at i is still
+// the larger, is logged as (-1, -1), which no reference has.
+template <class Key, class Less>
+exchange_log reported_exchanges(Key* first, std::int32_t count, Less less)
 {
     exchange_log log;
-    selection_sort_by(v.data(), static_cast<std::int32_t>(v.size()),
-                      logging_exchange(log, v.data()));
+    selsort::selection_sort(first, count,
+                            [&log, first, less](std::int32_t i, std::int32_t j) {
+                                if (less(first[i], first[j]))
+                                    log.emplace_back(i, j);
+                                else
+                                    log.emplace_back(-1, -1);
+                            });
     return log;
+}
+
+// What selsort::selection_sort does to `v`, exchange by exchange; `v` ends
+// sorted.
+inline exchange_log selection_sort_exchanges(std::vector<std::int32_t>& v)
+{
+    return reported_exchanges(v.data(), static_cast<std::int32_t>(v.size()),
+                              std::less<>());
 }
 
 #if SELSORT_HAVE_PASS_GROUPS

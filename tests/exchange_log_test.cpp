@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -145,6 +146,32 @@ values hidden_from_sample(std::size_t n, std::mt19937& rng, unsigned spread)
     return v;
 }
 
+// A random sign on a magnitude spaced geometrically: about 1.02 times the
+// one before, a power of two, or that with up to 1/16 of it more; or
+// log-normal, e^N(10, 3). The spacing of the next group's values then grows
+// or shrinks with them, which a guess from the last group's spread misses.
+enum class spacing { geometric, powers_of_two, noisy_powers, log_normal };
+
+values spaced(std::size_t n, std::mt19937& rng, spacing how)
+{
+    values v(n);
+    for (std::int32_t& x : v) {
+        std::int32_t magnitude = 0;
+        if (how == spacing::geometric) {
+            magnitude = static_cast<std::int32_t>(2.0 * std::pow(1.02, rng() % 1000));
+        } else if (how == spacing::log_normal) {
+            const double e = std::exp(std::normal_distribution<double>(10.0, 3.0)(rng));
+            magnitude = e >= int_max ? int_max : static_cast<std::int32_t>(e);
+        } else {
+            magnitude = std::int32_t{1} << rng() % 31;
+            if (how == spacing::noisy_powers)
+                magnitude += static_cast<std::int32_t>(rng() % (magnitude / 16 + 1));
+        }
+        x = how == spacing::log_normal || rng() % 2 == 0 ? magnitude : -magnitude;
+    }
+    return v;
+}
+
 const std::vector<shape>& shapes()
 {
     static const std::vector<shape> all = {
@@ -238,6 +265,22 @@ const std::vector<shape>& shapes()
         // than the group takes.
         {"ties blind to the sample",
          [](std::size_t n, std::mt19937& rng) { return hidden_from_sample(n, rng, 1); }},
+        {"geometric, random signs",
+         [](std::size_t n, std::mt19937& rng) {
+             return spaced(n, rng, spacing::geometric);
+         }},
+        {"powers of two, random signs",
+         [](std::size_t n, std::mt19937& rng) {
+             return spaced(n, rng, spacing::powers_of_two);
+         }},
+        {"noisy powers of two, random signs",
+         [](std::size_t n, std::mt19937& rng) {
+             return spaced(n, rng, spacing::noisy_powers);
+         }},
+        {"log-normal",
+         [](std::size_t n, std::mt19937& rng) {
+             return spaced(n, rng, spacing::log_normal);
+         }},
     };
     return all;
 }

@@ -6,6 +6,8 @@
 
 #include "sanitizers.h"
 #include "selection_sort.h"
+#include "selsort/selection_sort.h"
+#include "selsort/selsort.h"
 
 #include <gtest/gtest.h>
 
@@ -232,12 +234,108 @@ TEST(NoAllocation, SortAllocatesNothing)
 
     counting.store(true);
     for (std::vector<std::int32_t>& v : inputs)
-        selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
+        selsort::selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
     counting.store(false);
 
     EXPECT_EQ(allocations.load(), 0);
     for (const std::vector<std::int32_t>& v : inputs)
         EXPECT_TRUE(std::is_sorted(v.begin(), v.end())) << "n = " << v.size();
+}
+
+// Each entry point of the interface, on int32 keys given as the key type it
+// takes; the values sorted beside them by key are records of 256 bytes.
+struct entry_point {
+    const char* name;
+    void (*sort)(std::vector<std::int32_t>& keys);
+};
+
+struct record {
+    unsigned char bytes[256];
+};
+
+template <class Key> Key* keys_as(std::vector<std::int32_t>& keys)
+{
+    return reinterpret_cast<Key*>(keys.data());
+}
+
+void ignore_exchange(void*, std::int32_t, std::int32_t) {}
+
+// A length at which groups larger than the smallest kernel's run.
+constexpr std::size_t grouped_entry_length =
+    static_cast<std::size_t>(tier_serving(smallest_capacity + 1).from_length) + 3000;
+
+const entry_point entry_points[] = {
+    {"int32 with a callback",
+     [](std::vector<std::int32_t>& k) {
+         selsort::selection_sort(k.data(), static_cast<std::int32_t>(k.size()),
+                                 [](std::int32_t, std::int32_t) {});
+     }},
+    {"uint32",
+     [](std::vector<std::int32_t>& k) {
+         selsort::selection_sort(keys_as<std::uint32_t>(k),
+                                 static_cast<std::int32_t>(k.size()));
+     }},
+    {"uint32 with a callback",
+     [](std::vector<std::int32_t>& k) {
+         selsort::selection_sort(keys_as<std::uint32_t>(k),
+                                 static_cast<std::int32_t>(k.size()),
+                                 [](std::int32_t, std::int32_t) {});
+     }},
+    {"float",
+     [](std::vector<std::int32_t>& k) {
+         selsort::selection_sort(keys_as<float>(k), static_cast<std::int32_t>(k.size()));
+     }},
+    {"float with a callback",
+     [](std::vector<std::int32_t>& k) {
+         selsort::selection_sort(keys_as<float>(k), static_cast<std::int32_t>(k.size()),
+                                 [](std::int32_t, std::int32_t) {});
+     }},
+    {"by key",
+     [](std::vector<std::int32_t>& k) {
+         static record values[grouped_entry_length];
+         selsort::selection_sort_by_key(k.data(), values,
+                                        static_cast<std::int32_t>(k.size()));
+     }},
+    {"C, int32",
+     [](std::vector<std::int32_t>& k) {
+         selsort_int32_exchanges(k.data(), static_cast<std::int32_t>(k.size()),
+                                 ignore_exchange, nullptr);
+     }},
+    {"C, uint32",
+     [](std::vector<std::int32_t>& k) {
+         selsort_uint32_exchanges(keys_as<std::uint32_t>(k),
+                                  static_cast<std::int32_t>(k.size()), ignore_exchange,
+                                  nullptr);
+     }},
+    {"C, float",
+     [](std::vector<std::int32_t>& k) {
+         selsort_float_exchanges(keys_as<float>(k), static_cast<std::int32_t>(k.size()),
+                                 ignore_exchange, nullptr);
+     }},
+};
+
+// Every other entry point, at a length of one pass at a time and at one
+// where groups run.
+TEST(NoAllocation, EveryEntryPointAllocatesNothing)
+{
+#if defined(SELSORT_TESTS_SANITIZED)
+    GTEST_SKIP() << "the sanitizers' own allocation functions cannot be replaced "
+                    "to count calls";
+#endif
+    std::mt19937 rng(3);
+    for (const entry_point& entry : entry_points) {
+        for (const std::size_t n :
+             {std::size_t{100}, std::size_t{grouped_entry_length}}) {
+            std::vector<std::int32_t> keys(n);
+            for (std::int32_t& x : keys)
+                x = static_cast<std::int32_t>(rng());
+            allocations.store(0);
+            counting.store(true);
+            entry.sort(keys);
+            counting.store(false);
+            EXPECT_EQ(allocations.load(), 0) << entry.name << ", n = " << n;
+        }
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <vector>
@@ -26,7 +27,7 @@ constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 
 void sort_all(values& v)
 {
-    selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
+    selsort::selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
 }
 
 struct sort_case {
@@ -62,12 +63,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SelectionSort, CountOfZeroOrLessTouchesNothing)
 {
-    selection_sort(nullptr, 0);
-    selection_sort(nullptr, -1);
-    selection_sort(nullptr, int_min);
+    selsort::selection_sort(static_cast<std::int32_t*>(nullptr), 0);
+    selsort::selection_sort(static_cast<std::int32_t*>(nullptr), -1);
+    selsort::selection_sort(static_cast<std::int32_t*>(nullptr), int_min);
 
     values v = {3, 2, 1};
-    selection_sort(v.data(), -3);
+    selsort::selection_sort(v.data(), -3);
     EXPECT_EQ(v, (values{3, 2, 1}));
 }
 
@@ -121,15 +122,16 @@ void unmap_page(void* mem, std::size_t page)
 }
 #endif
 
-// An array already in order must not be written at all, so it is sorted on
-// pages that fault on any write. It is long enough for every group size up
-// to the first whose kernel is not the smallest.
+// An array already in order must not be written at all, with a callback or
+// without, so it is sorted on pages that fault on any write. It is long
+// enough for three groups of the most passes, and as its suffix shrinks it
+// goes through every smaller size.
 TEST(SelectionSort, OrderedInputIsNeverWritten)
 {
     const std::size_t page = page_size();
-    constexpr group_tier past_smallest = tier_serving(smallest_capacity + 1);
+    constexpr group_tier largest = group_tiers[group_tier_count - 1];
     const std::size_t wanted =
-        static_cast<std::size_t>(past_smallest.from_length) + 3 * past_smallest.passes;
+        static_cast<std::size_t>(largest.from_length) + 3 * largest.passes;
     const std::size_t bytes = (wanted * sizeof(std::int32_t) + page - 1) / page * page;
     void* const mem = map_page(bytes);
     ASSERT_NE(mem, nullptr);
@@ -149,7 +151,10 @@ TEST(SelectionSort, OrderedInputIsNeverWritten)
             block[i] = pattern.empty() ? i - count / 2 : pattern[step];
         }
         ASSERT_TRUE(protect_page(mem, bytes, false));
-        selection_sort(block, count);  // a write here is a fatal fault
+        // A write here is a fatal fault, as is an exchange reported.
+        selsort::selection_sort(block, count);
+        selsort::selection_sort(block, count,
+                                [](std::int32_t, std::int32_t) { std::abort(); });
     }
     unmap_page(mem, bytes);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -52,20 +53,26 @@ TEST_P(Listing, WritesBothListingsAndExitsZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, Listing,
-    testing::Values(listing_case{"ThreeOnOneLine", "3\n5 -2 9\n",
-                                 "Array:\n5 -2 9 \nSorted array:\n-2 5 9 \n"},
-                    listing_case{"ThreeOverSeveralLines", "3\n5\n\t-2\r\n 9",
-                                 "Array:\n5 -2 9 \nSorted array:\n-2 5 9 \n"},
-                    listing_case{"ZeroCount", "0\n", "Array:\n\nSorted array:\n\n"},
-                    listing_case{"OneElement", "1 42",
-                                 "Array:\n42 \nSorted array:\n42 \n"},
-                    listing_case{"ValuesAfterTheCountIgnored", "2\n7 1 99 100 junk",
-                                 "Array:\n7 1 \nSorted array:\n1 7 \n"},
-                    listing_case{"Extremes", "3 2147483647 -2147483648 +0",
-                                 "Array:\n2147483647 -2147483648 0 \n"
-                                 "Sorted array:\n-2147483648 0 2147483647 \n"},
-                    listing_case{"PlusSignDropped", "2 +8 +3",
-                                 "Array:\n8 3 \nSorted array:\n3 8 \n"}),
+    testing::Values(
+        listing_case{"ThreeOnOneLine", "3\n5 -2 9\n",
+                     "Array:\n5 -2 9 \nSorted array:\n-2 5 9 \n"},
+        listing_case{"ThreeOverSeveralLines", "3\n5\n\t-2\r\n 9",
+                     "Array:\n5 -2 9 \nSorted array:\n-2 5 9 \n"},
+        listing_case{"ZeroCount", "0\n", "Array:\n\nSorted array:\n\n"},
+        listing_case{"OneElement", "1 42", "Array:\n42 \nSorted array:\n42 \n"},
+        listing_case{"ValuesAfterTheCountIgnored", "2\n7 1 99 100 junk",
+                     "Array:\n7 1 \nSorted array:\n1 7 \n"},
+        listing_case{"Extremes", "3 2147483647 -2147483648 +0",
+                     "Array:\n2147483647 -2147483648 0 \n"
+                     "Sorted array:\n-2147483648 0 2147483647 \n"},
+        listing_case{"PlusSignDropped", "2 +8 +3", "Array:\n8 3 \nSorted array:\n3 8 \n"},
+        // A value ends at the first character that cannot continue
+        // it, and the next one starts there.
+        listing_case{"SignsStartValues", "3\n1-2+3\n",
+                     "Array:\n1 -2 3 \nSorted array:\n-2 1 3 \n"},
+        listing_case{"HexCountReadAsZero", "0x10\n1 2\n", "Array:\n\nSorted array:\n\n"},
+        listing_case{"FractionAfterTheLastElementUnread", "2\n1 2.5\n",
+                     "Array:\n1 2 \nSorted array:\n1 2 \n"}),
     [](const testing::TestParamInfo<listing_case>& info) {
         return std::string(info.param.name);
     });
@@ -161,10 +168,7 @@ protected:
         s.input_is_directory = GetParam().input_is_directory;
         return s;
     }
-    static std::string message()
-    {
-        return "selsort: input.txt: " + GetParam().message + newline;
-    }
+    static std::string message() { return "selsort: " + GetParam().message + newline; }
 };
 
 TEST_P(InputError, ReportsOneLineAndExitsOne)
@@ -199,24 +203,62 @@ TEST_P(InputError, WaitsForAKeyAfterTheMessage)
     expect_waits_for_a_key(setup(), "", message(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mends, InputError,
-    testing::Values(error_case{"Missing", std::nullopt, "No such file or directory"},
-                    error_case{"Directory", std::nullopt, directory_reason, true},
-                    error_case{"Empty", "", "the count is missing"},
-                    error_case{"CountLetters", "abc",
-                               "the count is not a valid signed 32-bit integer"},
-                    error_case{"CountOutOfRange", "2147483648\n1\n",
-                               "the count is not a valid signed 32-bit integer"},
-                    error_case{"CountNegative", "-1\n5\n", "the count is negative: -1"},
-                    error_case{"ShortFile", "4\n1 2 3\n", "element 4 of 4 is missing"},
-                    error_case{"BadElement", "3\n1 two 3\n",
-                               "element 2 of 3 is not a valid signed 32-bit integer"},
-                    error_case{"ElementOutOfRange", "2\n1 2147483648\n",
-                               "element 2 of 2 is not a valid signed 32-bit integer"}),
-    [](const testing::TestParamInfo<error_case>& info) {
-        return std::string(info.param.name);
-    });
+// A value far into the file: past the first 64 KiB that the program reads
+// at a time, on its 20,001st line.
+std::string bad_value_far_in()
+{
+    std::string text = "20001\r\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "1234567\r\n";
+    return text + "  12345678901\r\n";
+}
+
+// One case for each row of the README's error table, and the places and
+// texts that are easy to get wrong: line ends of two characters, a NUL, a
+// value across a refill, a token too long to show.
+std::vector<error_case> input_error_cases()
+{
+    return {
+        error_case{"Missing", std::nullopt, "input.txt: No such file or directory"},
+        error_case{"Directory", std::nullopt,
+                   std::string("input.txt: ") + directory_reason, true},
+        error_case{"Empty", "", "input.txt: the count is missing"},
+        error_case{
+            "CountLetters", "abc",
+            "input.txt:1:1: the count is not a valid signed 32-bit integer: \"abc\""},
+        error_case{"CountOutOfRange", "\n 2147483648\n1\n",
+                   "input.txt:2:2: the count is not a valid signed 32-bit integer: "
+                   "\"2147483648\""},
+        error_case{"CountLettersAfterDigits", "12abc",
+                   "input.txt:1:3: element 1 of 12 is not a valid signed 32-bit integer: "
+                   "\"abc\""},
+        error_case{"CountNegative", "-1\n5\n", "input.txt: the count is negative: -1"},
+        error_case{"ShortFile", "4\n1 2 3\n", "input.txt: element 4 of 4 is missing"},
+        error_case{"BadElement", "3\n1 two 3\n",
+                   "input.txt:2:3: element 2 of 3 is not a valid signed 32-bit integer: "
+                   "\"two\""},
+        error_case{"LettersAfterDigits", "3\n1 12abc 3\n",
+                   "input.txt:2:5: element 3 of 3 is not a valid signed 32-bit integer: "
+                   "\"abc\""},
+        error_case{"ElementOutOfRange", "2\r\n1\r\n\t2147483648\r\n",
+                   "input.txt:3:2: element 2 of 2 is not a valid signed 32-bit integer: "
+                   "\"2147483648\""},
+        error_case{"NulByte", std::string("2\n1 \0\"\\\n", 8),
+                   "input.txt:2:3: element 2 of 2 is not a valid signed 32-bit integer: "
+                   "\"\\x00\\\"\\\\\""},
+        error_case{
+            "FarIntoTheFile", bad_value_far_in(),
+            "input.txt:20002:3: element 20001 of 20001 is not a valid signed 32-bit "
+            "integer: \"12345678901\""},
+        error_case{"LongToken", "2 5 -" + std::string(10000, '9'),
+                   "input.txt:1:5: element 2 of 2 is not a valid signed 32-bit integer: "
+                   "\"-9999999999999999999999999999999\"..."}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Mends, InputError, testing::ValuesIn(input_error_cases()),
+                         [](const testing::TestParamInfo<error_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 bool under_sanitizer()
 {
@@ -244,6 +286,27 @@ std::optional<std::string> why_no_allocation_failure(run_setup& setup)
 
 const char* const allocation_message =
     "selsort: input.txt: not enough memory for 1000000000 elements\n";
+
+// Each message of the README's error table about input.txt is one that a
+// case here has selsort write, whole, its place and text included.
+TEST(Readme, ErrorTableShowsTheProgramsMessages)
+{
+    std::vector<std::string> tested = {allocation_message};
+    for (const error_case& c : input_error_cases())
+        tested.push_back("selsort: " + c.message + "\n");
+    const std::string readme = read_file(fs::path(SELSORT_SOURCE_DIR) / "README.md");
+    const std::string row_start = "| `selsort: input.txt";
+    int rows = 0;
+    for (std::size_t at = readme.find(row_start); at != std::string::npos;
+         at = readme.find(row_start, at + 1)) {
+        const std::size_t from = at + 3;
+        const std::string message = readme.substr(from, readme.find('`', from) - from);
+        EXPECT_NE(std::find(tested.begin(), tested.end(), message + "\n"), tested.end())
+            << "no case here makes the README's " << message;
+        ++rows;
+    }
+    EXPECT_NE(rows, 0) << "README.md has no error table";
+}
 
 TEST(Errors, AllocationFailureIsReported)
 {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The stack the sort states, sort_stack_bytes, against the stack it takes
 // on the inputs that go deepest, painted: no more than the figure, and,
-// where the figure was measured, within its last 4 KiB.
+// where the figure was measured, within its last 4 KiB. The documents'
+// figure is checked against it in release_figures_test.cpp.
 
 #include "exchange_log.h"
 #include "sanitizers.h"
@@ -11,9 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -64,36 +63,18 @@ TEST(SortStack, DeepestUseIsTheStatedFigure)
         take("selection_sort", sort_stack_use(c, nullptr));
     }
     RecordProperty("deepest_stack_bytes", std::to_string(deepest));
-    EXPECT_LE(deepest, sort_stack_bytes) << "deepest: " << where;
+    EXPECT_LE(deepest, selsort::sort_stack_bytes) << "deepest: " << where;
     const std::string not_sharp = why_not_sharp();
     if (!not_sharp.empty()) {
         std::cout << "[ NOT SHARP] deepest " << deepest << " bytes (" << where
-                  << ") against sort_stack_bytes " << sort_stack_bytes
+                  << ") against selsort::sort_stack_bytes " << selsort::sort_stack_bytes
                   << ", held as a bound only: " << not_sharp << '\n';
         return;
     }
-    EXPECT_GT(deepest, sort_stack_bytes - page)
-        << "sort_stack_bytes is more than a page above the deepest use, " << where;
+    EXPECT_GT(deepest, selsort::sort_stack_bytes - page)
+        << "selsort::sort_stack_bytes is more than a page above the deepest use, "
+        << where;
 #endif
-}
-
-// The README states the figure; it must be this one.
-TEST(SortStack, ReadmeStatesTheFigure)
-{
-    std::ifstream in(std::string(SELSORT_SOURCE_DIR) + "/README.md");
-    std::string readme;
-    // Its lines are wrapped anywhere, so whitespace is taken as one space.
-    for (std::string word; in >> word;)
-        readme += word + ' ';
-    const std::string lead_in = "a stack of ";
-    const std::size_t at = readme.find(lead_in);
-    ASSERT_NE(at, std::string::npos) << "README.md states no stack";
-    std::istringstream figure(readme.substr(at + lead_in.size()));
-    std::size_t kib = 0;
-    std::string unit;
-    ASSERT_TRUE(figure >> kib >> unit) << "README.md states no figure";
-    EXPECT_EQ(unit, "KiB");
-    EXPECT_EQ(kib * 1024, sort_stack_bytes);
 }
 
 }  // namespace

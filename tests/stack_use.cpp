@@ -37,7 +37,7 @@ struct deepest_use {
 void* sort_on_thread(void* p)
 {
     auto& v = *static_cast<std::vector<std::int32_t>*>(p);
-    selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
+    selsort::selection_sort(v.data(), static_cast<std::int32_t>(v.size()));
     return nullptr;
 }
 
@@ -120,24 +120,24 @@ int main()
 
     std::printf("\n- deepest: %zu bytes, kernel %s, %s, n = %zu\n", deepest.bytes,
                 deepest.kernel.c_str(), deepest.where->shape, deepest.where->n);
-    if (deepest.bytes > sort_stack_bytes)
+    if (deepest.bytes > selsort::sort_stack_bytes)
         std::printf("- sort_stack_bytes: %zu bytes (%zu KiB), %zu too few\n",
-                    sort_stack_bytes, sort_stack_bytes / 1024,
-                    deepest.bytes - sort_stack_bytes);
+                    selsort::sort_stack_bytes, selsort::sort_stack_bytes / 1024,
+                    deepest.bytes - selsort::sort_stack_bytes);
     else
         std::printf("- sort_stack_bytes: %zu bytes (%zu KiB), %zu above the deepest\n",
-                    sort_stack_bytes, sort_stack_bytes / 1024,
-                    sort_stack_bytes - deepest.bytes);
+                    selsort::sort_stack_bytes, selsort::sort_stack_bytes / 1024,
+                    selsort::sort_stack_bytes - deepest.bytes);
 #ifndef _WIN32
-    const std::size_t thread =
-        smallest_thread_stack(*deepest_program.where, 64 * 1024, 2 * sort_stack_bytes);
+    const std::size_t thread = smallest_thread_stack(*deepest_program.where, 64 * 1024,
+                                                     2 * selsort::sort_stack_bytes);
     if (thread != 0)
         std::printf("- the smallest thread (pthread_attr_setstacksize, whole pages) "
                     "that sorts the input on which selection_sort goes deepest: %zu "
                     "bytes (%zu KiB), %zu beyond its painted use, %zu KiB beyond "
                     "sort_stack_bytes\n",
                     thread, thread / 1024, thread - deepest_program.bytes,
-                    (thread - std::min(thread, sort_stack_bytes)) / 1024);
+                    (thread - std::min(thread, selsort::sort_stack_bytes)) / 1024);
 #endif
-    return deepest.bytes > sort_stack_bytes ? 1 : 0;
+    return deepest.bytes > selsort::sort_stack_bytes ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <ios>
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -17,10 +18,12 @@
 // `sizes` is empty, as an unbuffered stream buffer does. Values then arrive
 // split across refills at every position. Each get area is storage of its
 // own, of just its size, so that the sanitizers catch a read beyond it.
+// When `seekable`, it tells its position and goes back to one it told, as a
+// file does; otherwise it can do neither, as a pipe cannot.
 class trickle_buf : public std::streambuf {
 public:
-    trickle_buf(std::string text, std::vector<std::size_t> sizes)
-        : text_(std::move(text)), sizes_(std::move(sizes))
+    trickle_buf(std::string text, std::vector<std::size_t> sizes, bool seekable = true)
+        : text_(std::move(text)), sizes_(std::move(sizes)), seekable_(seekable)
     {
     }
 
@@ -35,6 +38,27 @@ public:
     }
 
 protected:
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir,
+                     std::ios_base::openmode which) override
+    {
+        if (!seekable_ || off != 0 || dir != std::ios_base::cur ||
+            which != std::ios_base::in)
+            return pos_type(off_type(-1));
+        return pos_type(off_type(
+            at_ + (gptr() != nullptr ? static_cast<std::size_t>(gptr() - eback()) : 0)));
+    }
+
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override
+    {
+        const auto at = static_cast<off_type>(pos);
+        if (!seekable_ || which != std::ios_base::in || at < 0 ||
+            static_cast<std::size_t>(at) > text_.size())
+            return pos_type(off_type(-1));
+        at_ = static_cast<std::size_t>(at);
+        setg(nullptr, nullptr, nullptr);
+        return pos;
+    }
+
     int_type underflow() override
     {
         if (gptr() != nullptr) {
@@ -69,6 +93,7 @@ private:
     std::string text_;
     std::vector<std::size_t> sizes_;
     std::unique_ptr<char[]> window_;
+    bool seekable_;
     std::size_t at_ = 0;  // where window_ begins in text_
     std::size_t refills_ = 0;
 };

@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "debug_check.h"
+#include "pass_group/counters.h"
 #include "pass_group/group.h"
 #include "pass_group/kth_smallest.h"
 #include "pass_group/tuning.h"
@@ -91,6 +92,7 @@ template <int capacity>
 __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& c)
 {
     SELSORT_CHECK(c.count > c.wanted);
+    SELSORT_COUNT(cuts, 1);
     // The list's fields are read once: its values could alias them.
     std::int32_t* const value = c.value;
     std::int32_t* const position = c.position;

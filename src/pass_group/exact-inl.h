@@ -17,6 +17,7 @@
 
 #include "debug_check.h"
 #include "pass_group/candidates-inl.h"
+#include "pass_group/counters.h"
 #include "pass_group/kth_smallest.h"
 #include "pass_group/read-inl.h"
 #include "pass_group/tuning.h"
@@ -35,7 +36,9 @@ inline void for_each_chosen(const std::uint64_t* is_chosen,
         if ((is_chosen[j / 64] >> (j % 64) & 1U) == 0)
             continue;
         const std::int32_t* const start = far + j * m.length;
-        visit(start, last - start > m.length ? start + m.length : last, m.minimum[j]);
+        const std::int32_t* const end = last - start > m.length ? start + m.length : last;
+        SELSORT_COUNT(exact_elements, end - start);
+        visit(start, end, m.minimum[j]);
     }
 }
 
@@ -276,8 +279,11 @@ inline void collect_from_superblocks(candidate_list<capacity>& candidates,
     if (chosen < k)
         high = largest_value - 1;
     const auto window = sampled_window(is_chosen, m, far, last, k, low, high);
-    if (collect_up_to(candidates, is_chosen, m, first, far, last, window.second))
+    if (collect_up_to(candidates, is_chosen, m, first, far, last, window.second)) {
+        SELSORT_COUNT(exact_collected, 1);
         return;
+    }
+    SELSORT_COUNT(exact_counted, 1);
 
     const std::pair<std::int32_t, int> kth_and_below =
         kth_smallest_value(is_chosen, m, far, last, k, low, high, window);

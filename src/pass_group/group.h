@@ -157,8 +157,10 @@ struct group_guess {
     static constexpr std::int64_t none = INT64_MAX;
     std::int64_t bound = none;        // none: the first read samples one
     std::int64_t last_placed = none;  // the previous group's largest value
-    // How far that moved from each group before, the newest first.
+    // How far that moved from each group before, and the spread of the
+    // values each of those groups placed, the newest first.
     std::int64_t steps[guess_steps_remembered] = {};
+    std::int64_t spreads[guess_steps_remembered] = {};
 };
 
 #if SELSORT_HAVE_PASS_GROUPS

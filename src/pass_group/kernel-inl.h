@@ -81,6 +81,7 @@
 
 #include "debug_check.h"
 #include "pass_group/candidates-inl.h"
+#include "pass_group/counters.h"
 #include "pass_group/exact-inl.h"
 #include "pass_group/group.h"
 #include "pass_group/passes-inl.h"
@@ -113,6 +114,9 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
     group_slots<capacity> slots;
     candidate_list<capacity> candidates;
     start_candidates(candidates, slots, passes);
+    SELSORT_COUNT(groups, 1);
+    SELSORT_COUNT(passes, passes);
+    SELSORT_COUNT(sampled, guess.bound == group_guess::none ? 1 : 0);
     group_scratch<capacity> scratch;
     {
         superblock_minima<capacity>& minima =

@@ -18,6 +18,7 @@
 
 #include "debug_check.h"
 #include "pass_group/candidates-inl.h"
+#include "pass_group/counters.h"
 #include "pass_group/group.h"
 #include "pass_group/tuning.h"
 #include "simd/targets.h"
@@ -158,9 +159,11 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
             make_room();
         const std::int32_t* const block = first + at;
         const vec minimum = reduce_block(prefetch);
-        if (decltype(at_once)::value || lanes_below(minimum, bound) != 0)
-            next +=
-                take_hits<few>(next, next + apart, block, at, block_hits(block, bound));
+        if (decltype(at_once)::value || lanes_below(minimum, bound) != 0) {
+            const auto hits = block_hits(block, bound);
+            SELSORT_COUNT(blocks_hit, hits != 0 ? 1 : 0);
+            next += take_hits<few>(next, next + apart, block, at, hits);
+        }
         end_block();
     };
     // Where few blocks have hits, as on most of the region when the values
@@ -217,8 +220,9 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
                 if (next > full)
                     make_room();
                 const std::int32_t* const block = first + noted_block[j];
-                next += take_hits<few>(next, next + apart, block, noted_block[j],
-                                       block_hits(block, bound));
+                const auto hits = block_hits(block, bound);
+                SELSORT_COUNT(blocks_hit, hits != 0 ? 1 : 0);
+                next += take_hits<few>(next, next + apart, block, noted_block[j], hits);
             }
         }
     };
@@ -248,12 +252,20 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     SELSORT_CHECK(m.count <= m.max_superblocks && m.count * m.length >= last - far &&
                   (m.count - 1) * m.length < last - far);
 
-    if (candidates.found > candidates.budget)
+    SELSORT_COUNT(elements_read, last - far);
+    SELSORT_COUNT(candidates, candidates.found);
+    if (candidates.found > candidates.budget) {
+        SELSORT_COUNT(budget_exceeded, 1);
         return false;
-    return !guessed || candidates.found >= candidates.wanted ||
-           candidates.found +
-                   count_below(first, far, static_cast<std::int32_t>(guessed_bound)) >=
-               candidates.wanted;  // (4)
+    }
+    const bool complete =
+        !guessed || candidates.found >= candidates.wanted ||
+        candidates.found +
+                count_below(first, far, static_cast<std::int32_t>(guessed_bound)) >=
+            candidates.wanted;  // (4)
+    SELSORT_COUNT(guess_held, complete ? 1 : 0);
+    SELSORT_COUNT(too_few_below, complete ? 0 : 1);
+    return complete;
 }
 
 // read_far_region, writing one by one as many hits of a block as most
@@ -276,30 +288,64 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
 // The next group most likely needs about the next k values in order, which
 // span about as much as the largest of this group's spread and the last few
 // steps between groups (steps that vary, as on clusters with jumps, make the
-// largest of them the one to cover). Above that reach the bound leaves a
-// margin of a few standard deviations of the spread of k random values,
-// this group's spread over the square root of k: a tight bound takes few
-// more candidates than the group needs. The margin scales with the spread,
-// not the reach: a jump remembered says how far the values may go, not how
-// much they scatter, and a margin of a jump's share would take the values
-// past the next jump as well.
+// largest of them the one to cover). Where the spacing of the values
+// changes with them, as on values spaced geometrically, the last spread
+// says little of the next: a spread that grew from the group before is
+// taken to grow as much again, twice over, since a bound too low costs
+// another look at the suffix and one too high only candidates; and a step
+// remembered from a group whose values spread wider counts for as much less,
+// so that values spaced ever closer do not keep a reach that takes half the
+// suffix; both only where the spreads rose, or fell, group after group.
+// Above that reach the bound leaves a margin of a few standard
+// deviations of the spread of k random values, this group's spread over the
+// square root of k: a tight bound takes few more candidates than the group
+// needs. The margin scales with the spread, not the reach: a jump remembered
+// says how far the values may go, not how much they scatter, and a margin of
+// a jump's share would take the values past the next jump as well.
 inline void carry_guess(group_guess& guess, std::int32_t first_placed,
                         std::int32_t last_placed, int passes)
 {
     const std::int64_t spread = std::int64_t{last_placed} - first_placed;
     const std::int64_t step =
         guess.last_placed == group_guess::none ? 0 : last_placed - guess.last_placed;
-    std::int64_t reach = std::max({spread, step, std::int64_t{1}});
-    for (const std::int64_t earlier : guess.steps)
-        reach = std::max(reach, earlier);
+    const std::int64_t scatter = std::max(spread, std::int64_t{1});
+    const auto scattered = static_cast<double>(scatter);
+    // Only spreads that rose, or fell, group after group say that the
+    // spacing grows or shrinks: spreads that come and go, as on clusters
+    // with jumps, do not, nor does a group that placed copies of one value,
+    // whose spread is none. Growth counts up to guess_growth_most.
+    bool growing = spread > 1;
+    bool shrinking = spread > 0;
+    for (int i = 0; i < guess_steps_remembered; ++i) {
+        const std::int64_t later = i == 0 ? scatter : guess.spreads[i - 1];
+        growing &= later > guess.spreads[i] && guess.spreads[i] > 1;
+        shrinking &= later < guess.spreads[i];
+    }
+    const double growth =
+        growing ? std::min(scattered / static_cast<double>(guess.spreads[0]),
+                           static_cast<double>(guess_growth_most))
+                : 1.0;
+    double reach = std::max(scattered * growth * growth, static_cast<double>(step));
+    const double now = shrinking ? scattered : std::numeric_limits<double>::infinity();
+    for (int i = 0; i < guess_steps_remembered; ++i) {
+        const auto then =
+            static_cast<double>(std::max(guess.spreads[i], std::int64_t{1}));
+        reach = std::max(reach,
+                         static_cast<double>(guess.steps[i]) * std::min(1.0, now / then));
+    }
     int root = 1;  // of passes, rounded down
     while ((root + 1) * (root + 1) <= passes)
         ++root;
-    const std::int64_t scatter = std::max(spread, std::int64_t{1});
-    guess.bound = last_placed + reach + scatter * guess_margin_deviations / root + 1;
-    for (int i = guess_steps_remembered - 1; i > 0; --i)
+    // Far above any value, so that it converts exactly: only its order matters.
+    const double bound = std::min(
+        last_placed + reach + scattered * guess_margin_deviations / root + 1, 4.0e9);
+    guess.bound = static_cast<std::int64_t>(bound);
+    for (int i = guess_steps_remembered - 1; i > 0; --i) {
         guess.steps[i] = guess.steps[i - 1];
+        guess.spreads[i] = guess.spreads[i - 1];
+    }
     guess.steps[0] = step;
+    guess.spreads[0] = scatter;
     guess.last_placed = last_placed;
 }
 

@@ -79,6 +79,9 @@ static_assert(read_stretch_blocks % rare_hits_blocks == 0,
 constexpr int guess_margin_deviations = 4;
 constexpr int guess_steps_remembered = 3;
 static_assert(guess_steps_remembered >= 1, "the guess needs a step to go by");
+// A spread that grew group after group is taken to grow as much again,
+// twice over, but by at most this factor each time.
+constexpr int guess_growth_most = 8;
 
 // Without a guess, the first read's bound is set from one element in
 // first_sample_stride of the far region, just above the value below which

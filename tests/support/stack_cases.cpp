@@ -46,7 +46,7 @@ void sort_with_kernel(void* p)
 void sort_as_the_program_does(void* p)
 {
     sort_job& job = *static_cast<sort_job*>(p);
-    selection_sort(job.v.data(), static_cast<std::int32_t>(job.v.size()));
+    selsort::selection_sort(job.v.data(), static_cast<std::int32_t>(job.v.size()));
 }
 
 }  // namespace
