@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "min_scan.h"
 #include "pass_group/kernels.h"
+#include "scan/min_scan.h"
 #include "selsort/selection_sort.h"
 
 // The stack one sort takes is selsort::sort_stack_bytes, in the public

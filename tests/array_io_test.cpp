@@ -2,12 +2,12 @@
 // Tests of read_elements and write_listing against formatted stream I/O, for
 // every run parser and every formatter that the CPU can run.
 
-#include "parse_int32.h"
-#include "read_elements.h"
+#include "io/parse_int32.h"
+#include "io/read_elements.h"
+#include "io/write_listing.h"
 #include "reference_read.h"
 #include "runnable.h"
 #include "trickle_buf.h"
-#include "write_listing.h"
 
 #include <gtest/gtest.h>
 

@@ -48,15 +48,10 @@ from collections import defaultdict
 # The sort's own files, its interface, and the reading and listing; main is
 # the program around them.
 CHECKED = [
-    "src/read_elements.*",
-    "src/parse_int32*",
-    "src/write_listing.*",
-    "src/format_int32*",
+    "src/io/*",
     "src/selection_sort.*",
     "src/pass_group/*",
-    "src/min_scan.*",
-    "src/block_scan-inl.h",
-    "src/short_scan.h",
+    "src/scan/*",
     "src/simd/*",
     "src/library/*",
     "include/selsort/*",

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "format_int32.h"
-#include "min_scan.h"
-#include "parse_int32.h"
+#include "io/format_int32.h"
+#include "io/parse_int32.h"
 #include "pass_group/kernels.h"
 #include "pass_group/tiny.h"
+#include "scan/min_scan.h"
 #include "simd/cpu_features.h"
 #include "simd/dispatch.h"
 #include "simd/targets.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The portable run parser, the table of every run parser, and its dispatch.
-#include "parse_int32.h"
+#include "io/parse_int32.h"
 
 #include <atomic>
 #include <cstring>

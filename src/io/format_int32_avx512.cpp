@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The AVX-512 formatter: the digits of sixteen values at once, and each
 // value's characters kept by a byte compress.
-#include "format_int32.h"
+#include "io/format_int32.h"
 
 #if SELSORT_HAVE_AVX512
 

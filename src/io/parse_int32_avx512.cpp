@@ -2,7 +2,7 @@
 // The AVX-512 run parser: a block's tokens found by mask arithmetic, their
 // positions packed by compresses, and four tokens at a time moved into
 // 16-byte lanes by one byte permute and converted there.
-#include "parse_int32.h"
+#include "io/parse_int32.h"
 
 #if SELSORT_HAVE_AVX512
 

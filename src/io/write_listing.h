@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "format_int32.h"
+#include "io/format_int32.h"
 #include "pass_group/tuning.h"
 
 // Writes `heading` on a line of its own, then the `count` elements starting at

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The AVX2 formatter: the digits of eight values at once, in vector lanes.
-#include "format_int32.h"
+#include "io/format_int32.h"
 
 #if SELSORT_HAVE_AVX2
 

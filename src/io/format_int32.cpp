@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The portable formatter, the table of every formatter, and its dispatch.
-#include "format_int32.h"
+#include "io/format_int32.h"
 
 #include <atomic>
 

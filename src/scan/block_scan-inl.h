@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "short_scan.h"
+#include "scan/short_scan.h"
 #include "simd/targets.h"
 
 SELSORT_TARGET_BEGIN

@@ -2,7 +2,7 @@
 // The block scans for one pass's minimum, and their dispatch: the vector
 // scan of block_scan-inl.h for each wide target, and beside it a plain one
 // that every compiler builds.
-#include "min_scan.h"
+#include "scan/min_scan.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +15,7 @@
 // portable target runs the plain scan below.
 #if SELSORT_HAVE_AVX2
 #define SELSORT_TARGET avx2
-#include "block_scan-inl.h"
+#include "scan/block_scan-inl.h"
 #undef SELSORT_TARGET
 
 namespace avx2 {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The AVX2 run parser: a block's character classes from two 32-byte compares.
-#include "parse_int32.h"
+#include "io/parse_int32.h"
 
 #if SELSORT_HAVE_AVX2
 

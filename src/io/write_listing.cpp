@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Writing a listing through the stream in large chunks.
-#include "write_listing.h"
+#include "io/write_listing.h"
 
 #include <algorithm>
 #include <ostream>
