@@ -8,6 +8,7 @@
 //   read-inl.h    the one read of the suffix and its candidates
 //   exact-inl.h   the candidates after a wrong guess
 //   passes-inl.h  the passes, on the near elements and candidates
+//   radix_sort-inl.h  the radix sort that orders the passes' slots
 // capacities-inl.h builds it at the sort's capacities, tiny.cpp at a tiny
 // one for the tests.
 //

@@ -22,40 +22,13 @@
 #include "debug_check.h"
 #include "pass_group/candidates-inl.h"
 #include "pass_group/group.h"
+#include "pass_group/radix_sort-inl.h"
 #include "pass_group/tuning.h"
 #include "simd/targets.h"
 
 SELSORT_TARGET_BEGIN
 
 using slot_number = std::uint16_t;
-
-// The radix sort's digits: as many of at most digit_bits as 32 bits take.
-constexpr int max_digits = (32 + digit_bits - 1) / digit_bits;
-
-// How a radix sort splits the bits of a spread of keys: into as few digits
-// of at most most_bits bits as it takes, of as even widths as they allow;
-// none when the spread is 0.
-struct digit_split {
-    int digits;
-    int width;
-};
-inline digit_split split_into_digits(std::uint32_t spread, int most_bits)
-{
-    const int bits = spread == 0 ? 0 : 32 - __builtin_clz(spread);
-    const int digits = (bits + most_bits - 1) / most_bits;
-    return {digits, digits == 0 ? 0 : (bits + digits - 1) / digits};
-}
-
-// Turns the counts of `buckets` buckets into where each bucket starts.
-inline void counts_to_starts(std::uint32_t* counts, std::uint32_t buckets)
-{
-    std::uint32_t sum = 0;
-    for (std::uint32_t b = 0; b < buckets; ++b) {
-        const std::uint32_t here = counts[b];
-        counts[b] = sum;
-        sum += here;
-    }
-}
 
 // What the passes need beyond the slots, which the read's superblocks are
 // done with by then. The top digit's tallies are summed before the radix
@@ -167,34 +140,11 @@ inline int sort_placeable(const sort_frame<capacity>& f)
         keep(static_cast<slot_number>(group_slots<capacity>::max_near + j),
              candidate_value[j]);
 
-    // Each round but the last two counts the next digit as it goes; the top
-    // digit's counts of the kept slots are those up to last_top. Each round
-    // is stable, so slots of equal value stay in slot order.
-    slot_number* from = order;
-    slot_number* to = begin_spare(o);
-    for (int d = 0; d < digits; ++d) {
-        std::uint32_t* const start = o.digit_count[d];
-        counts_to_starts(start, d + 1 < digits ? mask + 1 : last_top + 1);
-        const int shift = d * width;
-        if (d + 2 < digits) {
-            std::uint32_t* const next = o.digit_count[d + 1];
-            std::fill(next, next + mask + 1, 0U);
-            for (int i = 0; i < kept; ++i) {
-                const slot_number slot = from[i];
-                const std::uint32_t x = above_low(value[slot]);
-                to[start[x >> shift & mask]++] = slot;
-                ++next[x >> (shift + width) & mask];
-            }
-        } else {
-            for (int i = 0; i < kept; ++i) {
-                const slot_number slot = from[i];
-                to[start[above_low(value[slot]) >> shift & mask]++] = slot;
-            }
-        }
-        std::swap(from, to);
-    }
-    if (from != order)
-        std::copy_n(from, kept, order);
+    // The top digit's counts of the kept slots are those up to last_top.
+    // Each round is stable, so slots of equal value stay in slot order.
+    sort_by_counted_digits<digits>(
+        order, begin_spare(o), kept, o.digit_count, width, last_top + 1,
+        [&](slot_number slot) { return above_low(value[slot]); });
     return kept;
 }
 
@@ -297,22 +247,7 @@ sort_by_position_digits(const group_slots<capacity>& s, pass_order<capacity>& o,
         std::clamp(31 - __builtin_clz(static_cast<unsigned>(count)), 4, digit_bits);
     const auto [digits, width] =
         split_into_digits(static_cast<std::uint32_t>(high - low), most_bits);
-    const std::uint32_t mask = (1U << width) - 1;
-    std::uint32_t* const start = o.digit_count[0];
-    slot_number* from = slots;
-    slot_number* to = scratch;
-    for (int d = 0; d < digits; ++d) {
-        const int shift = d * width;
-        std::fill(start, start + mask + 1, 0U);
-        for (int j = 0; j < count; ++j)
-            ++start[above_low(from[j]) >> shift & mask];
-        counts_to_starts(start, mask + 1);
-        for (int j = 0; j < count; ++j)
-            to[start[above_low(from[j]) >> shift & mask]++] = from[j];
-        std::swap(from, to);
-    }
-    if (from != slots)
-        std::copy_n(from, count, slots);
+    sort_by_digits(slots, scratch, count, o.digit_count[0], digits, width, above_low);
 }
 
 // Sorts slots[0, count) by the positions their elements hold: a few by
