@@ -268,8 +268,8 @@ const pattern patterns[] = {
 // Random and the patterns on which the sort's time was furthest from
 // random's, timed up to millions of elements.
 const std::string worst_patterns[] = {
-    "random",     "geometric",       "powers_of_two",       "noisy_powers", "log_normal",
-    "found_100k", "found_100k_avx2", "found_100k_portable", "found_1m",     "found_4m"};
+    "random",     "geometric",       "powers_of_two",     "noisy_powers", "log_normal",
+    "found_100k", "found_100k_avx2", "found_100k_vec128", "found_1m",     "found_4m"};
 
 using sort_function = void (*)(std::int32_t*, std::int32_t);
 

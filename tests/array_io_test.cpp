@@ -346,7 +346,7 @@ TEST(ReadElements, BlockClassesOfEveryByteAtEveryPlace)
         for (int i = 0; i < parse_block; ++i)
             block[i] = static_cast<char>((first + 37 * i) & 0xFF);
         const char_classes words = classify_block_words(block);
-        const char_classes vectors = classify_block_portable(block);
+        const char_classes vectors = classify_block_vec128(block);
         for (int i = 0; i < parse_block; ++i) {
             const int c = static_cast<unsigned char>(block[i]);
             const bool classes[] = {is_space_char(c), is_digit_char(c),

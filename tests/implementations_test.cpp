@@ -140,7 +140,7 @@ TEST(Implementations, EveryTableEndsWithTheBaseline)
 #if SELSORT_HAVE_AVX2
 constexpr const char* built_avx2 = "avx2";
 #else
-constexpr const char* built_avx2 = "portable";
+constexpr const char* built_avx2 = "vec128";
 #endif
 #if SELSORT_HAVE_AVX512
 constexpr const char* built_avx512 = "avx512";
@@ -166,7 +166,7 @@ TEST(Implementations, ChoiceForEachKindOfCpu)
         const char* bytes;  // the parser and the formatter
     };
     const expected cases[] = {
-        {"without AVX2", f::popcnt | f::bmi2, "portable", "portable", "portable"},
+        {"without AVX2", f::popcnt | f::bmi2, "vec128", "vec128", "vec128"},
         {"with AVX2 alone", avx2_cpu, built_avx2, built_avx2, built_avx2},
         {"with AVX-512 F, BW and VL but no VBMI2", avx512_cpu, built_avx512, built_avx2,
          built_avx2},

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The portable formatter, the table of every formatter, and its dispatch.
+// The 16-byte target's formatter, the table of every formatter, and its dispatch.
 #include "io/format_int32.h"
 
 #include <atomic>
 
-char* portable::format_run(const std::int32_t* first, std::size_t count, char* out)
+char* vec128::format_run(const std::int32_t* first, std::size_t count, char* out)
 {
     std::size_t i = 0;
     for (; count - i >= 4; i += 4) {

@@ -102,12 +102,12 @@ inline char* format_one(std::int32_t value, char* out)
 
 // The formatters, each in its target's namespace (simd/targets.h), and
 // found there for the table by own_format_run: each requires a CPU with the
-// features its row names. The portable one formats one value at a time, in
-// 64-bit words.
-namespace portable {
+// features its row names. The 16-byte target's formats one value at a
+// time, in scalar code on 64-bit words.
+namespace vec128 {
 char* format_run(const std::int32_t* first, std::size_t count, char* out);
 SELSORT_OWN_IMPLEMENTATION(format_run)
-}  // namespace portable
+}  // namespace vec128
 
 #if SELSORT_HAVE_AVX2
 namespace avx2 {

@@ -53,10 +53,10 @@ inline char_classes classify_block(const char* block)
 std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
                       std::size_t room)
 {
-    run_state run = start_run(p, end, out, room);
+    run_state run = start_token_run(p, end, out, room);
     for (;;) {
         const char* const block = block_at(run);
-        if (!take_block(run, block, classify_block(block)))
+        if (!take_classified_block(run, block, classify_block(block)))
             break;
     }
     p = run.at;

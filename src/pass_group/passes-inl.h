@@ -65,7 +65,7 @@ template <int capacity> inline slot_number* begin_spare(pass_order<capacity>& o)
 
 // What sort_listed works on: the near slots filled, the listed ones in
 // `order`, and the range of the listed values.
-template <int capacity> struct sort_frame {
+template <int capacity> struct slot_listing {
     const group_slots<capacity>& s;
     pass_order<capacity>& o;
     const candidate_list<capacity>& c;
@@ -82,7 +82,7 @@ template <int capacity> struct sort_frame {
 // smallest's top digit dropped, and the rest sorted least significant digit
 // first.
 template <int digits, int capacity>
-inline int sort_placeable(const sort_frame<capacity>& f)
+inline int sort_placeable(const slot_listing<capacity>& f)
 {
     pass_order<capacity>& o = f.o;
     const std::int32_t low = f.low;
@@ -154,9 +154,9 @@ inline int sort_placeable(const sort_frame<capacity>& f)
 // (candidates never hold the largest value (3)). Returns what sort_listed
 // needs, the candidates being listed only by it.
 template <int capacity>
-inline sort_frame<capacity> list_slots(group_slots<capacity>& s, pass_order<capacity>& o,
-                                       const std::int32_t* first, std::ptrdiff_t near,
-                                       const candidate_list<capacity>& c, int passes)
+inline slot_listing<capacity>
+list_slots(group_slots<capacity>& s, pass_order<capacity>& o, const std::int32_t* first,
+           std::ptrdiff_t near, const candidate_list<capacity>& c, int passes)
 {
     SELSORT_CHECK(near <= s.max_near && c.count <= s.max_candidates);
     std::int32_t low = largest_value;
@@ -198,7 +198,7 @@ inline sort_frame<capacity> list_slots(group_slots<capacity>& s, pass_order<capa
 // spread of the values needs, sorts little more than those. Equal values
 // share their top digit, so a run of ties is kept whole and in slot order,
 // which is position order.
-template <int capacity> inline int sort_listed(const sort_frame<capacity>& f)
+template <int capacity> inline int sort_listed(const slot_listing<capacity>& f)
 {
     if (f.digits == 0) {  // no two listed values differ
         int listed = f.listed_near;
@@ -265,7 +265,7 @@ inline void sort_by_position(const group_slots<capacity>& s, pass_order<capacity
     std::sort(slots, slots + count, by_position(s));
 }
 
-// start_run on a run of at least two equal values, from order[i] on.
+// start_tie_run on a run of at least two equal values, from order[i] on.
 template <int capacity>
 inline int order_run_of_ties(const group_slots<capacity>& s, pass_order<capacity>& o,
                              int i, int count, int passes)
@@ -341,8 +341,8 @@ inline int order_run_of_ties(const group_slots<capacity>& s, pass_order<capacity
 // their own positions, which slot order is, so only they are sorted, and
 // the three merged.
 template <int capacity>
-inline int start_run(const group_slots<capacity>& s, pass_order<capacity>& o, int i,
-                     int count, int passes)
+inline int start_tie_run(const group_slots<capacity>& s, pass_order<capacity>& o, int i,
+                         int count, int passes)
 {
     const int next = i + 1;
     if (next == count || s.value[o.order[next]] != s.value[o.order[i]])
@@ -363,7 +363,7 @@ run_passes(group_slots<capacity>& s, pass_order<capacity>& o, int count, int pas
     int run_end = 0;
     for (int t = 0; t < passes; ++t) {
         if (t == run_end)
-            run_end = start_run(s, o, t, count, passes);
+            run_end = start_tie_run(s, o, t, count, passes);
         const std::int32_t from = s.position[o.order[t]];
         SELSORT_CHECK(from >= t);
         minimum_at[t] = from;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The block scans for one pass's minimum, and their dispatch: the vector
-// scan of block_scan-inl.h for each wide target, and beside it a plain one
+// scan of block_scan-inl.h for each wide target, and beside it a scalar one
 // that every compiler builds.
 #include "scan/min_scan.h"
 
@@ -12,7 +12,7 @@
 #include "simd/targets.h"
 
 // The vector scan for AVX2 alone: AVX-512's CPUs run it too, and the
-// portable target runs the plain scan below.
+// 16-byte target runs the scalar scan below.
 #if SELSORT_HAVE_AVX2
 #define SELSORT_TARGET avx2
 #include "scan/block_scan-inl.h"
@@ -29,13 +29,13 @@ template <class Tag> constexpr std::nullptr_t own_block_scan(Tag /*target*/)
     return nullptr;
 }
 
-namespace portable {
+namespace {
 
-// The same two steps as the vector scan, in plain C++ that compilers
+// The same two steps as the vector scan, in scalar C++ that compilers
 // vectorize for whatever the build targets: each block reduced to its
 // minimum, the first block holding the smallest noted, and only that one
 // searched.
-std::int32_t* block_scan(std::int32_t* first, std::int32_t* last)
+std::int32_t* scalar_block_scan(std::int32_t* first, std::int32_t* last)
 {
     if (last - first < short_scan_length)
         return find_first_minimum_short(first, last);
@@ -63,9 +63,12 @@ std::int32_t* block_scan(std::int32_t* first, std::int32_t* last)
     return std::find(best_block, last, best);
 }
 
-SELSORT_OWN_IMPLEMENTATION(block_scan)
+}  // namespace
 
-}  // namespace portable
+namespace vec128 {
+constexpr min_scan block_scan = scalar_block_scan;
+SELSORT_OWN_IMPLEMENTATION(block_scan)
+}  // namespace vec128
 
 namespace {
 

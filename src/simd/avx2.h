@@ -19,7 +19,7 @@
 #include <immintrin.h>
 
 // Every function between these two is compiled for AVX2, and named inside
-// an `avx2` namespace, so that CI can tell it from the portable code.
+// an `avx2` namespace, so that CI can tell it from the code every CPU runs.
 #if defined(__clang__)
 #define SELSORT_BEGIN_AVX2                                                               \
     _Pragma(                                                                             \

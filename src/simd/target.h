@@ -58,7 +58,7 @@ inline std::int32_t select(std::int32_t one, std::int32_t yes, std::int32_t no)
 
 // A part is a header written once for every instruction set (a target).
 // It is built with SELSORT_TARGET defined as the target's name, which is
-// also the namespace that the target's own header (simd/portable.h,
+// also the namespace that the target's own header (simd/vec128.h,
 // simd/avx2.h) fills with its vector type and primitives; simd/
 // for_each_target.h builds a part for every target in turn. After its own
 // includes, a part opens that namespace, and the region of code compiled

@@ -8,8 +8,8 @@
 #include "simd/avx2.h"
 #include "simd/avx512.h"
 #include "simd/cpu_features.h"
-#include "simd/portable.h"
 #include "simd/target.h"
+#include "simd/vec128.h"
 
 // Every target built, fastest first, one row each: its name, which is also
 // its namespace; the CPU features its code needs; what its reading and
@@ -26,7 +26,7 @@
               cpu_feature::bmi2,                                                         \
           "AVX-512: 64-byte vectors", arg))                                              \
     SELSORT_IF_AVX2(X(avx2, cpu_feature::avx2, 0, "AVX2: 32-byte vectors", arg))         \
-    X(portable, 0, 0, "16-byte vectors (SSE2, NEON), or plain C++", arg)
+    X(vec128, 0, 0, "16-byte vectors (SSE2, NEON), or plain C++", arg)
 
 // The targets' names, each followed by a comma, and how many there are.
 #define SELSORT_TARGET_NAME_AND_COMMA(target, needs, bytes_need, description, arg) target,
