@@ -20,7 +20,7 @@
 #include "group_phases.h"
 #include "input_family.h"
 #include "pass_group/counters.h"
-#include "pass_group/kernels.h"
+#include "pass_group/kernel_table.h"
 #include "selection_sort.h"
 #include "simd/dispatch.h"
 #include "simd/targets.h"

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pass_group/kernels.h"
+#include "pass_group/kernel_table.h"
 #include "scan/min_scan.h"
 #include "selsort/selection_sort.h"
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "pass_group/kernels.h"
+#include "pass_group/kernel_table.h"
 #include "pass_group/tiny.h"
 #include "selection_sort.h"
 #include "selsort/selection_sort.h"

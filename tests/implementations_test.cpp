@@ -15,7 +15,7 @@
 
 #include "io/format_int32.h"
 #include "io/parse_int32.h"
-#include "pass_group/kernels.h"
+#include "pass_group/kernel_table.h"
 #include "pass_group/tiny.h"
 #include "scan/min_scan.h"
 #include "simd/cpu_features.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The pass-group kernel at the sort's capacities, built once per target, and
 // the choice between them: find_group_minima, the kernel that the dispatch
-// table lists for the target (see kernels.cpp).
+// table lists for the target (see kernel_table.cpp).
 #if defined(SELSORT_PASS_GROUP_CAPACITIES_INL_H) == defined(SELSORT_TARGET_TOGGLE)
 #ifdef SELSORT_PASS_GROUP_CAPACITIES_INL_H
 #undef SELSORT_PASS_GROUP_CAPACITIES_INL_H

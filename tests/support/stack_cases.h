@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "pass_group/kernels.h"
+#include "pass_group/kernel_table.h"
 
 // An input shape at one length. The deepest chain of calls is the largest
 // groups' kernel, its exact path after a wrong guess, a cut of the list

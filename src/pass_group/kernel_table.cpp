@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The pass-group kernel built at the sort's capacities once per instruction
 // set, and its dispatch.
-#include "pass_group/kernels.h"
+#include "pass_group/kernel_table.h"
 
 #if SELSORT_HAVE_PASS_GROUPS
 
