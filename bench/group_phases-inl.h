@@ -102,12 +102,12 @@ void time_group_phases(std::vector<std::int32_t>& v, int passes, int groups,
 
         pass_order<capacity>& order = *new (&scratch.order) pass_order<capacity>;
         start = std::chrono::steady_clock::now();
-        const sort_frame<capacity> frame =
+        const slot_listing<capacity> listing =
             list_slots(slots, order, first, near, candidates, passes);
         here.fill = seconds_since(start);
 
         start = std::chrono::steady_clock::now();
-        const int placeable = sort_listed(frame);
+        const int placeable = sort_listed(listing);
         here.sort = seconds_since(start);
 
         start = std::chrono::steady_clock::now();

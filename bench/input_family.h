@@ -245,7 +245,7 @@ constexpr found_input found_inputs[] = {
      "distinct_log2=17,spacing=3,ratio_thousandths=534,signs=1,clusters_log2=8,"
      "cluster_width_log2=8,order=2,run_log2=13,jumps_thousandths=220,"
      "ties_thousandths=637,region=0"},
-    {"found_100k_portable",
+    {"found_100k_vec128",
      "distinct_log2=18,spacing=3,ratio_thousandths=477,signs=1,clusters_log2=10,"
      "cluster_width_log2=13,order=0,run_log2=1,jumps_thousandths=736,"
      "ties_thousandths=75,region=0"},

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "read_elements.h"
-#include "write_listing.h"
+#include "io/read_elements.h"
+#include "io/write_listing.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "group_phases.h"
 #include "input_family.h"
 #include "pass_group/counters.h"
-#include "pass_group/kernels.h"
+#include "pass_group/kernel_table.h"
 #include "selection_sort.h"
 #include "simd/dispatch.h"
 #include "simd/targets.h"
@@ -268,8 +268,8 @@ const pattern patterns[] = {
 // Random and the patterns on which the sort's time was furthest from
 // random's, timed up to millions of elements.
 const std::string worst_patterns[] = {
-    "random",     "geometric",       "powers_of_two",       "noisy_powers", "log_normal",
-    "found_100k", "found_100k_avx2", "found_100k_portable", "found_1m",     "found_4m"};
+    "random",     "geometric",       "powers_of_two",     "noisy_powers", "log_normal",
+    "found_100k", "found_100k_avx2", "found_100k_vec128", "found_1m",     "found_4m"};
 
 using sort_function = void (*)(std::int32_t*, std::int32_t);
 
@@ -395,15 +395,9 @@ void run_groups(benchmark::State& state, group_kernel kernel, const pattern& p)
 using phase_timer = void (*)(std::vector<std::int32_t>& v, int passes, int groups,
                              phase_times& t);
 
-constexpr implementation<phase_timer> phase_timers[] = {
-#if SELSORT_HAVE_AVX512
-    {"avx512", avx512::time_phases, cpu_has_avx512},
-#endif
-#if SELSORT_HAVE_AVX2
-    {"avx2", avx2::time_phases, cpu_has_avx2},
-#endif
-    {"portable", portable::time_phases, cpu_has_baseline},
-};
+constexpr implementation<phase_timer> phase_timers_listed[] = {
+    SELSORT_IMPLEMENTATIONS(time_phases)};
+constexpr auto phase_timers = leave_out_missing(phase_timers_listed);
 
 // Each phase's time per pass over as many groups as run_groups times, as
 // counters in nanoseconds; the benchmark's own time is the kernel's phases
@@ -445,20 +439,20 @@ struct group_size {
 };
 
 // Every kernel the CPU runs, at the group sizes the sort gives it, from the
-// shortest suffix the sort gives that size and at a longer one; the whole
-// groups (group/) and their phases (phases/).
+// shortest suffix the sort gives that size and halfway, on a log scale, to
+// the next size's; the whole groups (group/) and their phases (phases/).
 void register_groups()
 {
-    const group_size sizes[] = {{small_group_passes, grouped_length},
-                                {small_group_passes, 10000},
-                                {medium_group_passes, medium_group_length},
-                                {large_group_passes, large_group_length},
-                                {large_group_passes, 100000},
-                                {huge_group_passes, huge_group_length},
-                                {huge_group_passes, 100000},
-                                {giant_group_passes, giant_group_length},
-                                {giant_group_passes, 1000000},
-                                {colossal_group_passes, colossal_group_length}};
+    std::vector<group_size> sizes;
+    for (std::size_t t = 0; t < group_tier_count; ++t) {
+        const group_tier& tier = group_tiers[t];
+        sizes.push_back({tier.passes, tier.from_length});
+        if (t + 1 < group_tier_count)
+            sizes.push_back(
+                {tier.passes, std::llround(std::sqrt(
+                                  static_cast<double>(tier.from_length) *
+                                  static_cast<double>(group_tiers[t + 1].from_length)))});
+    }
     for (const implementation<group_kernel>& kernel : group_kernels()) {
         if (!kernel.supported())
             continue;
@@ -473,7 +467,7 @@ void register_groups()
             b->ArgNames({"k", "length"})->UseManualTime()->Unit(benchmark::kMicrosecond);
         }
     }
-    for (const implementation<phase_timer>& timer : phase_timers) {
+    for (const implementation<phase_timer>& timer : table_of(phase_timers)) {
         if (!timer.supported())
             continue;
         for (const pattern& p : patterns) {
@@ -504,7 +498,7 @@ const contender textbook{"textbook", textbook_selection_sort};
 // Registers `who` on `p` as FAMILY/PATTERN (or FAMILY alone, for the chart's
 // random input) at each size.
 benchmark::internal::Benchmark* add(const contender& who, const char* family,
-                                    const pattern& p, std::initializer_list<int> sizes,
+                                    const pattern& p, const std::vector<int>& sizes,
                                     bool name_pattern = true)
 {
     std::string name = std::string(who.name) + family;
@@ -538,23 +532,21 @@ void register_all()
                 ->Unit(benchmark::kMillisecond);
     // Each side of the lengths from which the sort serves groups of passes,
     // and changes their size, where a group's fixed cost weighs most; they
-    // move with the thresholds.
-    constexpr auto g = static_cast<int>(grouped_length);
-    constexpr auto m = static_cast<int>(medium_group_length);
-    constexpr auto l = static_cast<int>(large_group_length);
+    // move with the thresholds. The tiers of the smallest kernel in one
+    // benchmark for each contender, the larger ones for selsort's alone.
+    std::vector<int> switches;
+    std::vector<int> larger_switches;
+    for (const group_tier& tier : group_tiers) {
+        const auto from = static_cast<int>(tier.from_length);
+        for (const int n : {from - 1, from, from + tier.passes})
+            (tier.passes <= smallest_capacity ? switches : larger_switches).push_back(n);
+    }
     for (const contender& who : {fast, single_pass})
         for (const pattern& p : patterns)
-            add(who, "_switch", p, {g - 1, g, g + 64, m - 1, m, l - 1, l, l + 1000, 5000})
-                ->Unit(benchmark::kMicrosecond);
-    constexpr auto h = static_cast<int>(huge_group_length);
-    constexpr auto gi = static_cast<int>(giant_group_length);
-    constexpr auto c = static_cast<int>(colossal_group_length);
+            add(who, "_switch", p, switches)->Unit(benchmark::kMicrosecond);
     for (const pattern& p : patterns)
         if (p.large)
-            add(fast, "_switch_huge", p,
-                {h - 1, h, h + huge_group_passes, gi - 1, gi, gi + giant_group_passes,
-                 c - 1, c, c + colossal_group_passes})
-                ->Unit(benchmark::kMicrosecond);
+            add(fast, "_switch_huge", p, larger_switches)->Unit(benchmark::kMicrosecond);
     // Small sizes, where the set-up of a vector scan could cost more than it
     // saves.
     for (const contender& who : {fast, single_pass, textbook})

@@ -7,7 +7,7 @@
 input_patterns=(random sorted reversed equal few extremes sawtooth organ desc_runs
                 desc_runs_long jump asc_runs few_desc periodic_jumps long_clusters
                 sample_blind geometric powers_of_two noisy_powers log_normal
-                found_100k found_100k_avx2 found_100k_portable found_1m found_4m)
+                found_100k found_100k_avx2 found_100k_vec128 found_1m found_4m)
 
 # Takes the options every script accepts from its arguments, and leaves the
 # rest in the array arguments:

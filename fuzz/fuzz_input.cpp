@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "read_elements.h"
+#include "io/read_elements.h"
+#include "io/write_listing.h"
 #include "reference_read.h"
 #include "selection_sort.h"
 #include "trickle_buf.h"
-#include "write_listing.h"
 
 namespace {
 

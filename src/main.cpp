@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "read_elements.h"
+#include "io/read_elements.h"
+#include "io/write_listing.h"
 #include "selsort/selection_sort.h"
-#include "write_listing.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "min_scan.h"
-#include "pass_group/kernels.h"
+#include "pass_group/kernel_table.h"
+#include "scan/min_scan.h"
 #include "selsort/selection_sort.h"
 
 // The stack one sort takes is selsort::sort_stack_bytes, in the public
@@ -18,7 +18,7 @@
 // the stack test holds that figure to it. The deepest chain is the kernel of
 // the largest groups, its exact path after a wrong guess and the count for
 // the k-th smallest superblock there, which clustered values with far jumps
-// take once groups of colossal_group_passes run after wrong guesses.
+// take once groups of max_group_passes run after wrong guesses.
 static_assert(selsort::detail::max_group_passes == max_group_passes,
               "the public header sizes the minima for the largest group");
 

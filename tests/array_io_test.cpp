@@ -2,12 +2,12 @@
 // Tests of read_elements and write_listing against formatted stream I/O, for
 // every run parser and every formatter that the CPU can run.
 
-#include "parse_int32.h"
-#include "read_elements.h"
+#include "io/parse_int32.h"
+#include "io/read_elements.h"
+#include "io/write_listing.h"
 #include "reference_read.h"
 #include "runnable.h"
 #include "trickle_buf.h"
-#include "write_listing.h"
 
 #include <gtest/gtest.h>
 
@@ -346,7 +346,7 @@ TEST(ReadElements, BlockClassesOfEveryByteAtEveryPlace)
         for (int i = 0; i < parse_block; ++i)
             block[i] = static_cast<char>((first + 37 * i) & 0xFF);
         const char_classes words = classify_block_words(block);
-        const char_classes vectors = classify_block_portable(block);
+        const char_classes vectors = classify_block_vec128(block);
         for (int i = 0; i < parse_block; ++i) {
             const int c = static_cast<unsigned char>(block[i]);
             const bool classes[] = {is_space_char(c), is_digit_char(c),

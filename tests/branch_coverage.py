@@ -19,12 +19,13 @@ edges of all its instances in one list; gcov-dump tells whose they are.
 
 The code of an instruction set that the running CPU lacks never runs, so
 its branches are left out, with a line saying so for each file: the
-functions of the `avx2` or `avx512` namespace or named `*_avx2` or
-`*_avx512` (as CI's instruction check tells them), and the files named so.
-The CPU's flags are read from /proc/cpuinfo, and the flags that src/simd/'s
-checks ask for decide: avx2; avx512f, avx512bw and avx512vl; and for the
-AVX-512 code of a file that opens the VBMI2 region, avx512vbmi,
-avx512_vbmi2, popcnt and bmi2 as well. --cpu-lacks pretends that the
+functions of a target's namespace or named with its name as a suffix
+(`avx2`, `*_avx2`, as CI's instruction check tells them), and the files
+named so. The targets and the CPU features each needs are read from the
+list in src/simd/targets.h, the features' flags from src/simd/
+cpu_features.h; the reading and listing (the files parse_int32* and
+format_int32*) need a target's bytes_need as well. The CPU's flags are read
+from /proc/cpuinfo. --cpu-lacks pretends that the
 flags named (comma-separated, as /proc/cpuinfo spells them) are missing,
 to see what a run on such a CPU would leave out, for example
 --cpu-lacks avx512f for a CPU without AVX-512, or --cpu-lacks avx2,avx512f
@@ -47,32 +48,57 @@ from collections import defaultdict
 # The sort's own files, its interface, and the reading and listing; main is
 # the program around them.
 CHECKED = [
-    "src/read_elements.*",
-    "src/parse_int32*",
-    "src/write_listing.*",
-    "src/format_int32*",
+    "src/io/*",
     "src/selection_sort.*",
     "src/pass_group/*",
-    "src/min_scan.*",
-    "src/block_scan-inl.h",
-    "src/short_scan.h",
+    "src/scan/*",
     "src/simd/*",
     "src/library/*",
     "include/selsort/*",
 ]
 
 
-# For each instruction set whose code may not run, the flags of /proc/cpuinfo
-# that its check in src/simd/ asks for: cpu_has_avx2, cpu_has_avx512 and
-# cpu_has_avx512_vbmi2.
-NEEDS = {
-    "avx2": ("avx2",),
-    "avx512": ("avx512f", "avx512bw", "avx512vl"),
-    "avx512 with VBMI2": ("avx512f", "avx512bw", "avx512vl", "avx512vbmi", "avx512_vbmi2",
-                          "popcnt", "bmi2"),
-}
-# A file whose AVX-512 code needs VBMI2 too opens this region.
-VBMI2_REGION = "SELSORT_BEGIN_AVX512_VBMI2"
+SIMD = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "src", "simd")
+# The files of the reading and listing, whose code needs a target's
+# bytes_need too.
+BYTE_CODE = ("parse_int32", "format_int32")
+
+
+def macro_body(path, name):
+    """The replacement text of the macro `name` of the header at `path`."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read().replace("\\\n", " ")
+    found = re.search(r"^#define " + name + r"\([^)]*\)(.*)$", text, re.M)
+    if not found:
+        sys.exit(f"{path}: no macro {name}")
+    return found.group(1)
+
+
+def target_needs():
+    """{target, and target + " reading and listing": the flags of
+    /proc/cpuinfo it needs}, for each target that needs any, fastest first."""
+    flag_of = dict(re.findall(r'X\((\w+), "(\w+)"\)',
+                              macro_body(os.path.join(SIMD, "cpu_features.h"),
+                                         "SELSORT_FOR_EACH_CPU_FEATURE")))
+    rows = re.findall(r'X\(\s*(\w+),(.*?),(.*?),\s*"[^"]*",\s*arg\)',
+                      macro_body(os.path.join(SIMD, "targets.h"), "SELSORT_FOR_EACH_TARGET"))
+    if not rows:
+        sys.exit("src/simd/targets.h: no row in SELSORT_FOR_EACH_TARGET")
+    needs = {}
+    for name, own, extra in rows:
+        own_flags = tuple(flag_of[f] for f in re.findall(r"cpu_feature::(\w+)", own))
+        extra_flags = tuple(flag_of[f] for f in re.findall(r"cpu_feature::(\w+)", extra))
+        if own_flags:
+            needs[name] = own_flags
+        if own_flags + extra_flags:
+            needs[name + " reading and listing"] = own_flags + extra_flags
+    return needs
+
+
+# For each target whose code may not run, the flags of /proc/cpuinfo it
+# needs.
+NEEDS = target_needs()
+TARGETS = [name for name in NEEDS if " " not in name]
 
 
 def cpu_flags():
@@ -109,19 +135,18 @@ def instruction_set_of_function(mangled):
 
 
 def instruction_set_of_name(name):
-    if name == "avx512" or name.endswith("_avx512"):
-        return "avx512"
-    if name == "avx2" or name.endswith("_avx2"):
-        return "avx2"
+    for isa in TARGETS:
+        if name == isa or name.endswith("_" + isa):
+            return isa
     return None
 
 
 def instruction_set_of_file(name):
-    """avx512, avx2 or None: a file of src/ named *_avx512 or *_avx2 holds
-    only that instruction set's code. (simd/avx512.h and simd/avx2.h hold
-    the checks that run on every CPU too.)"""
+    """A target or None: a file of src/ named *_avx512 or *_avx2 holds only
+    that target's code. (simd/avx512.h and simd/avx2.h hold what every CPU
+    builds too.)"""
     stem = os.path.splitext(os.path.basename(name))[0]
-    for isa in ("avx512", "avx2"):
+    for isa in TARGETS:
         if stem.endswith("_" + isa):
             return isa
     return None
@@ -217,18 +242,13 @@ def collect(build_dir, source_root, left_out):
     roots = tuple(os.path.join(source_root, folder) + os.sep for folder in ("src", "include"))
     for record, functions in gcov_records(build_dir):
         cwd = record["current_working_directory"]
-        # The AVX-512 code of an object whose own source file opens the VBMI2
-        # region needs VBMI2 as well.
+        # A target's code in the reading and listing needs what those need
+        # on top.
         unit = os.path.basename(record["data_file"])[:-len(".gcda")]
-        vbmi2 = False
-        for f in record["files"]:
-            path = os.path.normpath(os.path.join(cwd, f["file"]))
-            if os.path.basename(path) == unit and os.path.exists(path):
-                with open(path, encoding="utf-8") as text:
-                    vbmi2 = VBMI2_REGION in text.read()
+        byte_code = unit.startswith(BYTE_CODE)
 
         def needed(isa):
-            return "avx512 with VBMI2" if isa == "avx512" and vbmi2 else isa
+            return isa + " reading and listing" if isa and byte_code else isa
 
         owners = None
         for f in record["files"]:
@@ -267,12 +287,24 @@ def collect(build_dir, source_root, left_out):
     return lines, branches
 
 
+def calls_alone(edges):
+    """Whether `edges` are pairs of a call's edges: a return, then a throw."""
+    return len(edges) % 2 == 0 and all(
+        not edges[i]["throw"] and edges[i + 1]["throw"] for i in range(0, len(edges), 2))
+
+
 def split_edges(edges, owners, is_left_out):
     """The edges of a line that gcov gives without a function, as one list
     for each of its `owners` (so that the instances of a template add up
     edge by edge) that is not left out, and the owners left out whose part
     holds a branch. Edges that do not split evenly among the owners are kept
-    as one list."""
+    as one list, but for a line of calls alone: each call's pair of edges,
+    its return and its throw, is then a list of its own. GCC at -O0 gives
+    a call those edges only where it has not yet found the callee cannot
+    throw, which depends on the order it compiles the instances in, so
+    some owners may have none."""
+    if owners and len(edges) % len(owners) != 0 and calls_alone(edges):
+        return [edges[i:i + 2] for i in range(0, len(edges), 2)], []
     if not owners or len(edges) % len(owners) != 0:
         return [edges], []
     each = len(edges) // len(owners)

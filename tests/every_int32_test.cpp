@@ -7,8 +7,8 @@
 // times slower (sanitizers, no optimisation, an emulator) it checks a
 // strided subset with the edges of every length, and says so.
 
-#include "format_int32.h"
-#include "parse_int32.h"
+#include "io/format_int32.h"
+#include "io/parse_int32.h"
 #include "runnable.h"
 #include "sanitizers.h"
 

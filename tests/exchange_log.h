@@ -10,11 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
 
-#include "pass_group/kernels.h"
+#include "pass_group/kernel_table.h"
 #include "pass_group/tiny.h"
 #include "selection_sort.h"
 #include "selsort/selection_sort.h"
@@ -60,14 +61,22 @@ inline auto logging_exchange(exchange_log& log, const std::int32_t* first)
 // What the library's sort with a callback does to the `count` keys at
 // `first`, exchange by exchange, as the callback is told of them. An
 // exchange of which it is told before it is made, when the key at i is still
-// the larger, is logged as (-1, -1), which no reference has.
+// the larger, is logged as (-1, -1), which no reference has. The keys are
+// read as bytes: while uint32 or float keys are sorted their storage holds
+// int32s, and a read of it as Key could be moved before the exchange's
+// stores, which are to int32s (on ARM64, GCC 12 did).
 template <class Key, class Less>
 exchange_log reported_exchanges(Key* first, std::int32_t count, Less less)
 {
     exchange_log log;
+    const auto key_at = [first](std::int32_t i) {
+        Key key;
+        std::memcpy(&key, first + i, sizeof key);
+        return key;
+    };
     selsort::selection_sort(first, count,
-                            [&log, first, less](std::int32_t i, std::int32_t j) {
-                                if (less(first[i], first[j]))
+                            [&log, &key_at, less](std::int32_t i, std::int32_t j) {
+                                if (less(key_at(i), key_at(j)))
                                     log.emplace_back(i, j);
                                 else
                                     log.emplace_back(-1, -1);

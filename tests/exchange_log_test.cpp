@@ -87,10 +87,9 @@ TEST(ExchangeLog, SortMakesTheTextbookExchanges)
     std::vector<std::size_t> sizes;
     for (std::size_t n = 1; n <= 300; ++n)
         sizes.push_back(n);
-    for (const std::ptrdiff_t threshold :
-         {grouped_length, medium_group_length, large_group_length, huge_group_length,
-          giant_group_length, colossal_group_length})
-        for (const std::ptrdiff_t n : {threshold - 1, threshold, threshold + 1})
+    for (const group_tier& tier : group_tiers)
+        for (const std::ptrdiff_t n :
+             {tier.from_length - 1, tier.from_length, tier.from_length + 1})
             sizes.push_back(static_cast<std::size_t>(n));
     for (const std::size_t n : {1600, 1663, 3001})
         sizes.push_back(n);
@@ -364,22 +363,35 @@ struct kernel_case {
     const std::vector<shape>& (*inputs)();
 };
 
+// Each side of every capacity the sort's kernels are built at: one pass
+// short of the smallest, each capacity, and one pass past each but the
+// largest, which takes the next capacity's kernel.
+std::vector<int> capacity_edges()
+{
+    std::vector<int> edges = {smallest_capacity - 1};
+    for (const group_tier& tier : group_tiers) {
+        if (!tier.kernel_built)
+            continue;
+        edges.push_back(tier.passes);
+        if (tier.passes < max_group_passes)
+            edges.push_back(tier.passes + 1);
+    }
+    return edges;
+}
+
 const kernel_case kernel_cases[] = {
     // Arrays short enough to try every length: all alignments of a group's
     // start, suffixes just long enough for a group, groups of one pass and
     // of the most.
     {"small groups at every length",
      group_kernels,
-     {1, 5, 16, small_group_passes - 1, small_group_passes, small_group_passes + 1},
+     {1, 5, 16, group_tiers[0].passes - 1, group_tiers[0].passes,
+      group_tiers[0].passes + 1},
      every_length_to_300,
      pool_shapes},
     // The large group sizes and both capacities of the sort's kernels, at
     // the shortest suffix a group may be given and at a few groups' length.
-    {"large groups",
-     group_kernels,
-     {large_group_passes - 1, large_group_passes, large_group_passes + 1,
-      huge_group_passes, huge_group_passes + 1, giant_group_passes,
-      giant_group_passes + 1, colossal_group_passes},
+    {"large groups", group_kernels, capacity_edges(),
      [](int passes) {
          const auto shortest = static_cast<std::size_t>(min_grouped_length(passes));
          return std::vector<std::size_t>{shortest, shortest + 7, 5 * shortest};
@@ -479,13 +491,13 @@ TEST(ExchangeLog, FirstOfEqualMinimaWinsFromEveryPosition)
     for (const auto& [name, kernel] : group_kernels_this_cpu_runs()) {
         for (const std::int32_t rest : {int_max, 0}) {
             const auto n =
-                static_cast<std::size_t>(min_grouped_length(large_group_passes)) + 100;
+                static_cast<std::size_t>(min_grouped_length(smallest_capacity)) + 100;
             for (std::size_t at = 0; at < n; at += 7) {
                 values v(n, rest);
                 for (std::size_t copy = at; copy < n; copy += 97)
                     v[copy] = int_min;
                 const exchange_log expected = textbook_exchanges(v);
-                for (const int passes : {small_group_passes, large_group_passes})
+                for (const int passes : {group_tiers[0].passes, smallest_capacity})
                     ASSERT_EQ(grouped_exchanges(v, passes, kernel), expected)
                         << name << ", " << passes << " passes a group, smallest first at "
                         << at << ", rest " << rest;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Which entries of the implementation tables this CPU runs. The other tests
-// try every entry the CPU supports and pass over the rest in silence; this is
-// the one place that says which those were, and what they need.
+// The implementation tables against the list of targets: which entry the
+// dispatch chooses for each set of CPU features that matters, and which
+// entries this CPU runs. The other tests try every entry the CPU supports
+// and pass over the rest in silence; this is the one place that says which
+// those were, and what they need.
 
 #include <gtest/gtest.h>
 
@@ -11,105 +13,199 @@
 #include <utility>
 #include <vector>
 
-#include "format_int32.h"
-#include "min_scan.h"
-#include "parse_int32.h"
-#include "pass_group/kernels.h"
+#include "io/format_int32.h"
+#include "io/parse_int32.h"
+#include "pass_group/kernel_table.h"
 #include "pass_group/tiny.h"
+#include "scan/min_scan.h"
+#include "simd/cpu_features.h"
 #include "simd/dispatch.h"
 #include "simd/targets.h"
 
 namespace {
 
-using cpu_check = bool (*)();
-
 struct entry_seen {
-    const char* name;
-    cpu_check supported;
+    std::string name;
+    cpu_features needs;
 };
 
 struct table_seen {
     const char* name;
+    bool byte_code;  // reading or listing, which needs the rows' bytes_need too
     std::vector<entry_seen> entries;
+    std::string (*chosen_for)(cpu_features have);
 };
 
 template <class Entry>
-table_seen entries_of(const char* name, implementation_table<Entry> table)
+std::vector<entry_seen> entries_of(implementation_table<Entry> table)
 {
-    table_seen seen{name, {}};
+    std::vector<entry_seen> seen;
     for (const Entry& entry : table)
-        seen.entries.push_back({entry.name, entry.supported});
+        seen.push_back({entry.name, entry.needs});
     return seen;
+}
+
+template <implementation_table<implementation<group_kernel>> (*table)()>
+std::string chosen_from(cpu_features have)
+{
+    return fastest_for(table(), have).name;
+}
+
+std::string scan_chosen(cpu_features have)
+{
+    return fastest_for(min_scans(), have).name;
+}
+std::string parser_chosen(cpu_features have)
+{
+    return fastest_for(parse_runs(), have).name;
+}
+std::string formatter_chosen(cpu_features have)
+{
+    return fastest_for(format_runs(), have).name;
 }
 
 std::vector<table_seen> every_table()
 {
     std::vector<table_seen> tables;
 #if SELSORT_HAVE_PASS_GROUPS
-    tables.push_back(entries_of("kernels", group_kernels()));
-    tables.push_back(entries_of("tiny kernels", tiny_group_kernels()));
+    tables.push_back(
+        {"kernels", false, entries_of(group_kernels()), chosen_from<group_kernels>});
+    tables.push_back({"tiny kernels", false, entries_of(tiny_group_kernels()),
+                      chosen_from<tiny_group_kernels>});
 #endif
-    tables.push_back(entries_of("scans", min_scans()));
-    tables.push_back(entries_of("parsers", parse_runs()));
-    tables.push_back(entries_of("formatters", format_runs()));
+    tables.push_back({"scans", false, entries_of(min_scans()), scan_chosen});
+    tables.push_back({"parsers", true, entries_of(parse_runs()), parser_chosen});
+    tables.push_back({"formatters", true, entries_of(format_runs()), formatter_chosen});
     return tables;
 }
 
-// What the CPU must have for an entry whose check is `supported`: empty for
-// the baseline, which runs everywhere. A check not named here fails the test
-// below, so that a new one cannot be skipped without saying what it needs.
-const char* instruction_sets_for(cpu_check supported)
+struct target_row {
+    const char* name;
+    cpu_features needs;
+    cpu_features bytes_need;
+    const char* description;
+};
+
+#define SELSORT_ROW_OF(target, needs, bytes_need, description, arg)                      \
+    {#target, needs, bytes_need, description},
+const target_row targets[] = {SELSORT_FOR_EACH_TARGET(SELSORT_ROW_OF, )};
+#undef SELSORT_ROW_OF
+
+// The features of `needs` by name, or "" for none.
+std::string feature_names(cpu_features needs)
 {
-    if (supported == cpu_has_baseline)
-        return "";
-#if SELSORT_HAVE_AVX2
-    if (supported == cpu_has_avx2)
-        return "AVX2";
-#endif
-#if SELSORT_HAVE_AVX512
-    if (supported == cpu_has_avx512)
-        return "AVX-512 F, BW, VL";
-    if (supported == cpu_has_avx512_vbmi2)
-        return "AVX-512 F, BW, VL, VBMI, VBMI2 with POPCNT, BMI2";
-#endif
-    return nullptr;
+    std::string names;
+#define SELSORT_NAME_IF_NEEDED(name, flag)                                               \
+    if ((needs & cpu_feature::name) != 0)                                                \
+        names += (names.empty() ? "" : " ") + std::string(#name);
+    SELSORT_FOR_EACH_CPU_FEATURE(SELSORT_NAME_IF_NEEDED)
+#undef SELSORT_NAME_IF_NEEDED
+    return names;
+}
+
+// Every entry is a target of the list, in the list's order, and needs what
+// its row says: a table written by hand, or a row's features mistyped,
+// would choose an entry the CPU cannot run.
+TEST(Implementations, EveryTableFollowsTheListOfTargets)
+{
+    for (const table_seen& table : every_table()) {
+        const target_row* row = std::begin(targets);
+        for (const entry_seen& entry : table.entries) {
+            row = std::find_if(row, std::end(targets),
+                               [&](const target_row& r) { return entry.name == r.name; });
+            ASSERT_NE(row, std::end(targets))
+                << table.name << " " << entry.name << ": not a target, or out of order";
+            const cpu_features needs =
+                row->needs | (table.byte_code ? row->bytes_need : 0);
+            EXPECT_EQ(entry.needs, needs) << table.name << " " << entry.name;
+            ++row;
+        }
+    }
 }
 
 // The dispatch never asks the last entry whether the CPU runs it, so every
-// table must end with the baseline.
+// table must end with the baseline, which needs nothing.
 TEST(Implementations, EveryTableEndsWithTheBaseline)
 {
     for (const table_seen& table : every_table()) {
         ASSERT_FALSE(table.entries.empty()) << table.name;
-        EXPECT_EQ(table.entries.back().supported, cpu_has_baseline)
+        EXPECT_EQ(table.entries.back().needs, cpu_features{0})
             << table.name << ": the last entry, " << table.entries.back().name
-            << ", is not the baseline";
+            << ", needs " << feature_names(table.entries.back().needs);
+    }
+}
+
+// Which target a build has for a CPU that could run the one named: the
+// next one down where that one is not built.
+#if SELSORT_HAVE_AVX2
+constexpr const char* built_avx2 = "avx2";
+#else
+constexpr const char* built_avx2 = "vec128";
+#endif
+#if SELSORT_HAVE_AVX512
+constexpr const char* built_avx512 = "avx512";
+#else
+constexpr const char* built_avx512 = built_avx2;
+#endif
+
+// The entry each table gives the CPUs that matter, with the features handed
+// to the choice rather than read from this CPU, which has them all: a
+// dispatch that took AVX-512 for any CPU with AVX2, or the AVX-512 parser
+// on a CPU without VBMI2, would pass every other test here.
+TEST(Implementations, ChoiceForEachKindOfCpu)
+{
+    namespace f = cpu_feature;
+    constexpr cpu_features avx2_cpu = f::avx2 | f::popcnt | f::bmi2;
+    constexpr cpu_features avx512_cpu = avx2_cpu | f::avx512f | f::avx512bw | f::avx512vl;
+    constexpr cpu_features every_feature = avx512_cpu | f::avx512vbmi | f::avx512vbmi2;
+    struct expected {
+        const char* cpu;
+        cpu_features have;
+        const char* kernel;  // and the tiny kernel
+        const char* scan;
+        const char* bytes;  // the parser and the formatter
+    };
+    const expected cases[] = {
+        {"without AVX2", f::popcnt | f::bmi2, "vec128", "vec128", "vec128"},
+        {"with AVX2 alone", avx2_cpu, built_avx2, built_avx2, built_avx2},
+        {"with AVX-512 F, BW and VL but no VBMI2", avx512_cpu, built_avx512, built_avx2,
+         built_avx2},
+        {"with VBMI2 but no VBMI", every_feature & ~cpu_features{f::avx512vbmi},
+         built_avx512, built_avx2, built_avx2},
+        {"with every feature", every_feature, built_avx512, built_avx2, built_avx512},
+    };
+    for (const expected& cpu : cases) {
+        for (const table_seen& table : every_table()) {
+            const std::string name = table.name;
+            const char* const want = name == "scans"   ? cpu.scan
+                                     : table.byte_code ? cpu.bytes
+                                                       : cpu.kernel;
+            EXPECT_EQ(table.chosen_for(cpu.have), want)
+                << table.name << ", a CPU " << cpu.cpu;
+        }
     }
 }
 
 // Skipped, naming each entry not run and what it needs, when the CPU lacks
-// an instruction set that some entry is built for; passes when it runs them
-// all, and records which.
+// a feature that some entry is built for; passes when it runs them all, and
+// records which.
 TEST(Implementations, ThisCpuRunsEveryOne)
 {
+    const cpu_features have = detect_cpu_features();
     std::string run;
     // Entries not run, gathered by what they need, in the order first met.
     std::vector<std::pair<std::string, std::string>> not_run;
     for (const table_seen& table : every_table()) {
         for (const entry_seen& entry : table.entries) {
             const std::string label = std::string(table.name) + " " + entry.name;
-            const char* const needs = instruction_sets_for(entry.supported);
-            if (needs == nullptr) {
-                ADD_FAILURE() << label << ": a CPU check that this test cannot name";
-                continue;
-            }
-            if (entry.supported()) {
+            if (has_every(have, entry.needs)) {
                 run += (run.empty() ? "" : ", ") + label;
                 continue;
             }
+            const std::string needs = feature_names(entry.needs & ~have);
             auto group =
                 std::find_if(not_run.begin(), not_run.end(),
-                             [needs](const auto& g) { return g.first == needs; });
+                             [&needs](const auto& g) { return g.first == needs; });
             if (group == not_run.end())
                 group = not_run.insert(not_run.end(), {needs, ""});
             group->second += (group->second.empty() ? "" : ", ") + label;
@@ -119,11 +215,13 @@ TEST(Implementations, ThisCpuRunsEveryOne)
     if (!not_run.empty()) {
         std::string message = "not run on this CPU:";
         for (const auto& [needs, labels] : not_run)
-            message += " " + labels + " (" + needs + ");";
+            message += " " + labels + " (lacks " + needs + ");";
         message.pop_back();
         GTEST_SKIP() << message;
     }
     std::cout << "run on this CPU: " << run << '\n';
+    for (const target_row& row : targets)
+        std::cout << row.name << ": " << row.description << '\n';
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // Every scan must choose, at every pass of a selection sort, exactly the
 // position the textbook loop chooses: the first of the smallest values.
 
-#include "min_scan.h"
+#include "scan/min_scan.h"
 
 #include <gtest/gtest.h>
 

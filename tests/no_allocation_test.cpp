@@ -203,26 +203,23 @@ namespace {
 
 // The first call in the process reaches every group size as its suffix
 // shrinks; the others start in each range of lengths: one pass at a time,
-// groups of 64, of 256, of 1,024, of 4,096, of 8,192 and of 12,288, the
-// most there are.
+// and each size of group (group_tiers).
 TEST(NoAllocation, SortAllocatesNothing)
 {
 #if defined(SELSORT_TESTS_SANITIZED)
     GTEST_SKIP() << "the sanitizers' own allocation functions cannot be replaced "
                     "to count calls";
 #endif
-    const std::int32_t lengths[] = {static_cast<std::int32_t>(huge_group_length) + 3000,
-                                    1,
-                                    31,
-                                    static_cast<std::int32_t>(grouped_length) - 1,
-                                    static_cast<std::int32_t>(grouped_length),
-                                    static_cast<std::int32_t>(medium_group_length) - 1,
-                                    static_cast<std::int32_t>(medium_group_length),
-                                    static_cast<std::int32_t>(large_group_length) - 1,
-                                    static_cast<std::int32_t>(large_group_length),
-                                    static_cast<std::int32_t>(huge_group_length),
-                                    static_cast<std::int32_t>(giant_group_length),
-                                    static_cast<std::int32_t>(colossal_group_length)};
+    // Each tier's first length, and one short of it where the kernel is the
+    // smallest's.
+    std::vector<std::int32_t> lengths = {
+        static_cast<std::int32_t>(tier_serving(smallest_capacity + 1).from_length) + 3000,
+        1, 31};
+    for (const group_tier& tier : group_tiers) {
+        if (tier.passes <= smallest_capacity)
+            lengths.push_back(static_cast<std::int32_t>(tier.from_length) - 1);
+        lengths.push_back(static_cast<std::int32_t>(tier.from_length));
+    }
     std::mt19937 rng(2);
     std::vector<std::vector<std::int32_t>> inputs;
     for (const std::int32_t n : lengths) {
@@ -263,6 +260,10 @@ template <class Key> Key* keys_as(std::vector<std::int32_t>& keys)
 
 void ignore_exchange(void*, std::int32_t, std::int32_t) {}
 
+// A length at which groups larger than the smallest kernel's run.
+constexpr std::size_t grouped_entry_length =
+    static_cast<std::size_t>(tier_serving(smallest_capacity + 1).from_length) + 3000;
+
 const entry_point entry_points[] = {
     {"int32 with a callback",
      [](std::vector<std::int32_t>& k) {
@@ -291,7 +292,7 @@ const entry_point entry_points[] = {
      }},
     {"by key",
      [](std::vector<std::int32_t>& k) {
-         static record values[huge_group_length + 3000];
+         static record values[grouped_entry_length];
          selsort::selection_sort_by_key(k.data(), values,
                                         static_cast<std::int32_t>(k.size()));
      }},
@@ -324,7 +325,7 @@ TEST(NoAllocation, EveryEntryPointAllocatesNothing)
     std::mt19937 rng(3);
     for (const entry_point& entry : entry_points) {
         for (const std::size_t n :
-             {std::size_t{100}, std::size_t{huge_group_length + 3000}}) {
+             {std::size_t{100}, std::size_t{grouped_entry_length}}) {
             std::vector<std::int32_t> keys(n);
             for (std::int32_t& x : keys)
                 x = static_cast<std::int32_t>(rng());

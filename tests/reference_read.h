@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "read_elements.h"
+#include "io/read_elements.h"
 
 // Sets `message` to the whole message for input.txt holding `content`, as
 // problem_message gives it, when the read fails.

@@ -129,8 +129,9 @@ void unmap_page(void* mem, std::size_t page)
 TEST(SelectionSort, OrderedInputIsNeverWritten)
 {
     const std::size_t page = page_size();
+    constexpr group_tier largest = group_tiers[group_tier_count - 1];
     const std::size_t wanted =
-        static_cast<std::size_t>(colossal_group_length) + 3 * colossal_group_passes;
+        static_cast<std::size_t>(largest.from_length) + 3 * largest.passes;
     const std::size_t bytes = (wanted * sizeof(std::int32_t) + page - 1) / page * page;
     void* const mem = map_page(bytes);
     ASSERT_NE(mem, nullptr);

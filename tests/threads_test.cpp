@@ -31,7 +31,8 @@ TEST(ConcurrentSorts, EachMakesTheTextbookExchanges)
     std::vector<values> inputs;
     for (const std::size_t n :
          {std::size_t{1000}, std::size_t{1700}, std::size_t{5000}, std::size_t{40000},
-          static_cast<std::size_t>(huge_group_length) + 5000})
+          static_cast<std::size_t>(tier_serving(smallest_capacity + 1).from_length) +
+              5000})
         inputs.push_back(cluster_jumps(n, 1024, 3, rng));
     std::uniform_int_distribution<std::int32_t> few(0, 9);
     values ties(3000);

@@ -18,7 +18,9 @@
 //   sorted input is never written. The uint32 and float sorts map every key
 //   to an int32 of the same order and back, in place, so they write every
 //   element even when the keys are already in order; while they run, the
-//   keys' storage holds those int32s.
+//   keys' storage holds those int32s, so a callback that reads float keys
+//   copies their bytes (std::memcpy): read through the float pointer, the
+//   int32s just exchanged may not be seen.
 // - Count: up to INT32_MAX elements; a count of 0 or less sorts nothing,
 //   and the pointers may then be null.
 // - Threads: different arrays may be sorted at the same time; nothing but

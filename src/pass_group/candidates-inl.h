@@ -38,7 +38,7 @@ template <int capacity> struct group_slots {
     // a block may be appended while a cut is not yet due.
     static constexpr int cut_room = cut_room_blocks * static_cast<int>(block_length);
     static constexpr int max_candidates =
-        candidates_held(capacity, capacity) + cut_room + static_cast<int>(block_length);
+        candidates_held<capacity>(capacity) + cut_room + static_cast<int>(block_length);
     static constexpr std::ptrdiff_t max_slots = max_near + max_candidates;
     std::int32_t value[max_slots];
     std::int32_t position[max_slots];  // as the passes move it
@@ -66,7 +66,7 @@ inline void start_candidates(candidate_list<capacity>& c, group_slots<capacity>&
     c.position = slots.position + slots.max_near;
     c.count = 0;
     c.wanted = wanted;
-    c.cut_above = candidates_held(wanted, capacity) + group_slots<capacity>::cut_room;
+    c.cut_above = candidates_held<capacity>(wanted) + group_slots<capacity>::cut_room;
 }
 
 // Starts a collection of the values below `bound`, with nothing yet taken.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The pass-group kernel at the sort's capacities, built once per target, and
 // the choice between them: find_group_minima, the kernel that the dispatch
-// table lists for the target (see kernels.cpp).
+// table lists for the target (see kernel_table.cpp).
 #if defined(SELSORT_PASS_GROUP_CAPACITIES_INL_H) == defined(SELSORT_TARGET_TOGGLE)
 #ifdef SELSORT_PASS_GROUP_CAPACITIES_INL_H
 #undef SELSORT_PASS_GROUP_CAPACITIES_INL_H
@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "pass_group/group.h"
 #include "pass_group/kernel-inl.h"
@@ -20,21 +21,24 @@
 SELSORT_TARGET_BEGIN
 
 // Calls `run` with the capacity of the kernel that serves a group of
-// `passes`, as a std::integral_constant, so that each capacity is one
-// instantiation and a new capacity is added here alone. Groups of up to
-// large_group_passes share the smallest frame, which fits the L2 cache; the
-// larger frames are taken only where the larger groups run. It stays in the
-// target's namespace, so that an out-of-line copy keeps to its instructions.
-template <class Run> inline void with_group_capacity(int passes, Run&& run)
+// `passes` (tier_serving, group.h), as a std::integral_constant, so that
+// each capacity is one instantiation: the kernels are built at the
+// capacities of the tiers with kernel_built, from `tier` on (each a tier
+// with one), so that smaller groups keep smaller frames. It stays in the target's
+// namespace, so that an out-of-line copy keeps to its instructions.
+template <std::size_t tier = built_tier_from(0), class Run>
+inline void with_group_capacity(int passes, Run&& run)
 {
-    if (passes <= large_group_passes)
-        run(std::integral_constant<int, large_group_passes>{});
-    else if (passes <= huge_group_passes)
-        run(std::integral_constant<int, huge_group_passes>{});
-    else if (passes <= giant_group_passes)
-        run(std::integral_constant<int, giant_group_passes>{});
-    else
-        run(std::integral_constant<int, colossal_group_passes>{});
+    constexpr int capacity = group_tiers[tier].passes;
+    if constexpr (tier + 1 == group_tier_count) {
+        run(std::integral_constant<int, capacity>{});
+    } else {
+        if (passes <= capacity)
+            run(std::integral_constant<int, capacity>{});
+        else
+            with_group_capacity<built_tier_from(tier + 1)>(passes,
+                                                           std::forward<Run>(run));
+    }
 }
 
 inline void find_group_minima(const std::int32_t* first, const std::int32_t* last,

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // What a group of passes is: consecutive selection-sort passes served by
-// one read of their suffix. Its sizes and the suffix lengths from which the
-// sort uses them, the shortest range a group may be given, the guess one
-// group leaves the next, and the kernel's signature. Every other file of the
-// pass groups includes this one.
+// one read of their suffix. The table of its sizes, with the suffix lengths
+// from which the sort uses them and what a kernel holds for each, the
+// shortest range a group may be given, the guess one group leaves the next,
+// and the kernel's signature. Every other file of the pass groups includes
+// this one.
 #ifndef SELSORT_PASS_GROUP_GROUP_H
 #define SELSORT_PASS_GROUP_GROUP_H
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "pass_group/tuning.h"
 #include "simd/target.h"
@@ -42,45 +44,109 @@ constexpr std::ptrdiff_t min_grouped_length(int passes)
     return 2 * static_cast<std::ptrdiff_t>(passes) + alignment_slack;
 }
 
-// Group sizes and the suffix lengths from which they are used, chosen by
-// measurement (see doc/performance.md). A group costs a read of its suffix
-// and a sort of its candidates, and its passes a few loads and stores each,
-// so a group pays as soon as a suffix can hold one, and larger groups as
-// soon as their reads outweigh the sort: from 16,384 elements (64 KiB) on
-// groups of 4,096 passes, from 262,144 (1 MiB, past a core's L2 cache)
-// groups of 8,192, which read half as much again, and from 1,048,576 (4 MiB,
-// where the reads come from the shared cache or memory) the largest, which
-// read a third less again.
-constexpr int small_group_passes = 64;
-constexpr std::ptrdiff_t grouped_length = min_grouped_length(small_group_passes);
-constexpr int medium_group_passes = 256;
-constexpr std::ptrdiff_t medium_group_length = min_grouped_length(medium_group_passes);
-constexpr int large_group_passes = 1024;
-constexpr std::ptrdiff_t large_group_length = min_grouped_length(large_group_passes);
-constexpr int huge_group_passes = 4096;
-constexpr std::ptrdiff_t huge_group_length = 16384;
-constexpr int giant_group_passes = 8192;
-constexpr std::ptrdiff_t giant_group_length = 262144;
-constexpr int colossal_group_passes = 12288;
-constexpr std::ptrdiff_t colossal_group_length = 1048576;
+// One size of group: from suffixes of `from_length` elements on, the sort
+// serves `passes` passes with one read. A kernel built at a tier's passes
+// (its capacity) holds candidates_per_two_passes candidates for every two
+// passes of a group before it cuts its list, and keeps
+// superblocks_per_two_passes superblocks for every two passes it holds, so
+// that after a wrong guess the k superblocks chosen are at most
+// 2/superblocks_per_two_passes of the far region. A tier without
+// `kernel_built` is served by the next tier's kernel.
+struct group_tier {
+    int passes;
+    std::ptrdiff_t from_length;
+    int candidates_per_two_passes;
+    int superblocks_per_two_passes;
+    bool kernel_built;
+};
 
-// The most passes one read can serve.
-constexpr int max_group_passes = colossal_group_passes;
+// The group sizes, smallest first, and the suffix lengths from which they
+// are used, chosen by measurement (see doc/performance.md). A group costs a
+// read of its suffix and a sort of its candidates, and its passes a few
+// loads and stores each, so a group pays as soon as a suffix can hold one,
+// and larger groups as soon as their reads outweigh the sort: the first
+// three tiers from the shortest suffix that holds their groups, the next
+// once the read outweighs its sort, the one after past a core's L2 cache,
+// where its groups read half as much again, and the last where the reads
+// come from the shared cache or memory, reading a third less again. Groups
+// up to the third tier's share the smallest frame, which fits the L2 cache.
+// Two candidates a pass make a cut rare; the last tier holds three for
+// every two passes and seven superblocks for every two, so that its frame
+// stays within the stack the sort states (sort_stack_bytes,
+// selection_sort.h): its minima take the space of the passes' order, which
+// is no larger. Adding or moving a tier is a row here, and the stack figure
+// measured again.
+inline constexpr group_tier group_tiers[] = {
+    // passes, from_length, candidates and superblocks per two passes, built
+    {64, min_grouped_length(64), 4, 12, false},
+    {256, min_grouped_length(256), 4, 12, false},
+    {1024, min_grouped_length(1024), 4, 12, true},
+    {4096, 16384, 4, 12, true},
+    {8192, 262144, 4, 12, true},
+    {12288, 1048576, 3, 7, true},
+};
+inline constexpr std::size_t group_tier_count = std::size(group_tiers);
+
+// The shortest suffix that any group serves, and the most passes one read
+// serves.
+constexpr std::ptrdiff_t grouped_length = group_tiers[0].from_length;
+constexpr int max_group_passes = group_tiers[group_tier_count - 1].passes;
+
+// The tier whose kernel serves a group of `passes` passes, at most
+// max_group_passes: the first tier with a kernel built that holds them.
+constexpr const group_tier& tier_serving(int passes)
+{
+    std::size_t t = 0;
+    while (!group_tiers[t].kernel_built || group_tiers[t].passes < passes)
+        ++t;
+    return group_tiers[t];
+}
+
+// The first tier from `tier` on with a kernel built.
+constexpr std::size_t built_tier_from(std::size_t tier)
+{
+    while (!group_tiers[tier].kernel_built)
+        ++tier;
+    return tier;
+}
+
+// The fewest passes any kernel the sort calls holds.
+constexpr int smallest_capacity = tier_serving(1).passes;
+
+constexpr bool tiers_are_consistent()
+{
+    for (std::size_t t = 0; t < group_tier_count; ++t) {
+        const group_tier& tier = group_tiers[t];
+        // A group's suffix must hold it (kernel-inl.h checks each call).
+        if (tier.from_length < min_grouped_length(tier.passes))
+            return false;
+        // More than one candidate a pass, so that a cut list, which keeps
+        // one a pass, can take some again; at least one superblock a pass,
+        // since a wrong guess chooses one for each.
+        if (tier.candidates_per_two_passes <= 2 || tier.superblocks_per_two_passes < 2)
+            return false;
+        // Longer suffixes take larger groups.
+        if (t > 0 && (tier.passes <= group_tiers[t - 1].passes ||
+                      tier.from_length <= group_tiers[t - 1].from_length))
+            return false;
+    }
+    // The largest groups need a kernel of their own capacity.
+    return group_tiers[group_tier_count - 1].kernel_built;
+}
+static_assert(tiers_are_consistent(), "group_tiers: see the constraints above");
 
 // How many candidates the list of a kernel of `capacity` passes holds for a
-// group of `passes` before it is cut, and how many superblocks it keeps. The
-// groups past giant_group_passes hold fewer for each pass, so that their
-// frame stays within the stack the sort states (selection_sort.h).
-constexpr int candidates_held(int passes, int capacity)
+// group of `passes` before it is cut, and how many superblocks it keeps: by
+// the tier that serves such a kernel's groups.
+template <int capacity> constexpr int candidates_held(int passes)
 {
-    return capacity > giant_group_passes ? passes * colossal_candidates_per_two_passes / 2
-                                         : passes * candidates_per_pass;
+    constexpr int per_two_passes = tier_serving(capacity).candidates_per_two_passes;
+    return passes * per_two_passes / 2;
 }
-constexpr std::ptrdiff_t superblocks_held(int capacity)
+template <int capacity> constexpr std::ptrdiff_t superblocks_held()
 {
-    return capacity > giant_group_passes
-               ? std::ptrdiff_t{capacity} * colossal_superblocks_per_two_passes / 2
-               : std::ptrdiff_t{capacity} * superblocks_per_pass;
+    constexpr int per_two_passes = tier_serving(capacity).superblocks_per_two_passes;
+    return static_cast<std::ptrdiff_t>(capacity) * per_two_passes / 2;
 }
 
 // What one group leaves the next, so that its read can skip most of the

@@ -8,6 +8,7 @@
 //   read-inl.h    the one read of the suffix and its candidates
 //   exact-inl.h   the candidates after a wrong guess
 //   passes-inl.h  the passes, on the near elements and candidates
+//   radix_sort-inl.h  the radix sort that orders the passes' slots
 // capacities-inl.h builds it at the sort's capacities, tiny.cpp at a tiny
 // one for the tests.
 //
@@ -18,7 +19,7 @@
 // position): blocks of block_length elements are reduced with a min tree,
 // and only a block whose minimum is below the current bound, which a guess
 // sets, is looked at lane by lane. The same read keeps the minimum of each
-// of at most superblocks_per_pass * capacity equal runs of blocks
+// of at most superblocks_held<capacity>() equal runs of blocks
 // (superblocks). When the guess was wrong, the candidates come from a look
 // at no more than k superblocks, never from another read. The k passes then
 // run on the near elements and the candidates alone: those that can be

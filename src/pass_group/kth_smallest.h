@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -47,10 +49,8 @@ struct value_buckets {
     }
 };
 
-// A count of values by bucket of a window of values, in four rows that take
-// turns, so that equal values in a row do not each wait on the increment
-// before; one bucket more holds the values outside the window.
-constexpr int window_tallies = 4;
+// A count of values by bucket of a window of values, in window_tallies rows
+// that take turns; one bucket more holds the values outside the window.
 using window_tally = std::uint32_t[window_tallies][(1U << bucket_bits) + 1];
 
 // Counts values[0, count) in `tally` by their bucket of `b`, and those
@@ -100,7 +100,9 @@ range_inside(const std::int32_t* values, int count, std::int32_t from, std::int3
 // The values count_by_bucket counted in bucket `at`.
 inline int counted_in(const window_tally& tally, std::uint32_t at)
 {
-    return static_cast<int>(tally[0][at] + tally[1][at] + tally[2][at] + tally[3][at]);
+    return static_cast<int>(std::accumulate(
+        std::begin(tally), std::end(tally), 0U,
+        [at](std::uint32_t counted, const auto& row) { return counted + row[at]; }));
 }
 
 // The k-th smallest (k from 1) of values[0, count), and how many are
@@ -108,14 +110,11 @@ inline int counted_in(const window_tally& tally, std::uint32_t at)
 // over their range and keeps those of the bucket that holds the k-th, a
 // thousandfold narrower, so a few rounds whatever the values: a partition
 // would slow down on many equal ones, which the lists here often hold.
-// Four tallies take turns, so that equal values in a row do not each wait
-// on the increment before.
 inline std::pair<std::int32_t, int> kth_smallest_of(std::int32_t* values, int count,
                                                     int k)
 {
     SELSORT_CHECK(k >= 1 && k <= count);
-    constexpr int tallies = 4;
-    std::uint32_t tally[tallies][1U << bucket_bits];
+    window_tally tally;
     int below = 0;
     for (;;) {
         std::int32_t low = values[0];
@@ -133,19 +132,12 @@ inline std::pair<std::int32_t, int> kth_smallest_of(std::int32_t* values, int co
                     below + static_cast<int>(
                                 std::lower_bound(values, values + count, kth) - values)};
         }
+        // The window is the values' whole range: none is outside it.
         const value_buckets b(low, high);
-        for (auto& t : tally)
-            std::fill(t, t + b.buckets, 0U);
-        int i = 0;
-        for (; count - i >= tallies; i += tallies)
-            for (int t = 0; t < tallies; ++t)
-                ++tally[t][b.bucket_of(values[i + t])];
-        for (; i < count; ++i)
-            ++tally[0][b.bucket_of(values[i])];
+        count_by_bucket(tally, b, values, count);
         std::uint32_t at = 0;
         for (;; ++at) {
-            const int here = static_cast<int>(tally[0][at] + tally[1][at] + tally[2][at] +
-                                              tally[3][at]);
+            const int here = counted_in(tally, at);
             if (here >= k)
                 break;
             below += here;
@@ -160,7 +152,7 @@ inline std::pair<std::int32_t, int> kth_smallest_of(std::int32_t* values, int co
         const std::uint32_t width =
             static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
         int kept = 0;
-        for (i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::int32_t v = values[i];
             values[kept] = v;
             kept += static_cast<int>(static_cast<std::uint32_t>(v) -

@@ -22,40 +22,13 @@
 #include "debug_check.h"
 #include "pass_group/candidates-inl.h"
 #include "pass_group/group.h"
+#include "pass_group/radix_sort-inl.h"
 #include "pass_group/tuning.h"
 #include "simd/targets.h"
 
 SELSORT_TARGET_BEGIN
 
 using slot_number = std::uint16_t;
-
-// The radix sort's digits: as many of at most digit_bits as 32 bits take.
-constexpr int max_digits = (32 + digit_bits - 1) / digit_bits;
-
-// How a radix sort splits the bits of a spread of keys: into as few digits
-// of at most most_bits bits as it takes, of as even widths as they allow;
-// none when the spread is 0.
-struct digit_split {
-    int digits;
-    int width;
-};
-inline digit_split split_into_digits(std::uint32_t spread, int most_bits)
-{
-    const int bits = spread == 0 ? 0 : 32 - __builtin_clz(spread);
-    const int digits = (bits + most_bits - 1) / most_bits;
-    return {digits, digits == 0 ? 0 : (bits + digits - 1) / digits};
-}
-
-// Turns the counts of `buckets` buckets into where each bucket starts.
-inline void counts_to_starts(std::uint32_t* counts, std::uint32_t buckets)
-{
-    std::uint32_t sum = 0;
-    for (std::uint32_t b = 0; b < buckets; ++b) {
-        const std::uint32_t here = counts[b];
-        counts[b] = sum;
-        sum += here;
-    }
-}
 
 // What the passes need beyond the slots, which the read's superblocks are
 // done with by then. The top digit's tallies are summed before the radix
@@ -92,7 +65,7 @@ template <int capacity> inline slot_number* begin_spare(pass_order<capacity>& o)
 
 // What sort_listed works on: the near slots filled, the listed ones in
 // `order`, and the range of the listed values.
-template <int capacity> struct sort_frame {
+template <int capacity> struct slot_listing {
     const group_slots<capacity>& s;
     pass_order<capacity>& o;
     const candidate_list<capacity>& c;
@@ -109,7 +82,7 @@ template <int capacity> struct sort_frame {
 // smallest's top digit dropped, and the rest sorted least significant digit
 // first.
 template <int digits, int capacity>
-inline int sort_placeable(const sort_frame<capacity>& f)
+inline int sort_placeable(const slot_listing<capacity>& f)
 {
     pass_order<capacity>& o = f.o;
     const std::int32_t low = f.low;
@@ -167,34 +140,11 @@ inline int sort_placeable(const sort_frame<capacity>& f)
         keep(static_cast<slot_number>(group_slots<capacity>::max_near + j),
              candidate_value[j]);
 
-    // Each round but the last two counts the next digit as it goes; the top
-    // digit's counts of the kept slots are those up to last_top. Each round
-    // is stable, so slots of equal value stay in slot order.
-    slot_number* from = order;
-    slot_number* to = begin_spare(o);
-    for (int d = 0; d < digits; ++d) {
-        std::uint32_t* const start = o.digit_count[d];
-        counts_to_starts(start, d + 1 < digits ? mask + 1 : last_top + 1);
-        const int shift = d * width;
-        if (d + 2 < digits) {
-            std::uint32_t* const next = o.digit_count[d + 1];
-            std::fill(next, next + mask + 1, 0U);
-            for (int i = 0; i < kept; ++i) {
-                const slot_number slot = from[i];
-                const std::uint32_t x = above_low(value[slot]);
-                to[start[x >> shift & mask]++] = slot;
-                ++next[x >> (shift + width) & mask];
-            }
-        } else {
-            for (int i = 0; i < kept; ++i) {
-                const slot_number slot = from[i];
-                to[start[above_low(value[slot]) >> shift & mask]++] = slot;
-            }
-        }
-        std::swap(from, to);
-    }
-    if (from != order)
-        std::copy_n(from, kept, order);
+    // The top digit's counts of the kept slots are those up to last_top.
+    // Each round is stable, so slots of equal value stay in slot order.
+    sort_by_counted_digits<digits>(
+        order, begin_spare(o), kept, o.digit_count, width, last_top + 1,
+        [&](slot_number slot) { return above_low(value[slot]); });
     return kept;
 }
 
@@ -204,9 +154,9 @@ inline int sort_placeable(const sort_frame<capacity>& f)
 // (candidates never hold the largest value (3)). Returns what sort_listed
 // needs, the candidates being listed only by it.
 template <int capacity>
-inline sort_frame<capacity> list_slots(group_slots<capacity>& s, pass_order<capacity>& o,
-                                       const std::int32_t* first, std::ptrdiff_t near,
-                                       const candidate_list<capacity>& c, int passes)
+inline slot_listing<capacity>
+list_slots(group_slots<capacity>& s, pass_order<capacity>& o, const std::int32_t* first,
+           std::ptrdiff_t near, const candidate_list<capacity>& c, int passes)
 {
     SELSORT_CHECK(near <= s.max_near && c.count <= s.max_candidates);
     std::int32_t low = largest_value;
@@ -248,7 +198,7 @@ inline sort_frame<capacity> list_slots(group_slots<capacity>& s, pass_order<capa
 // spread of the values needs, sorts little more than those. Equal values
 // share their top digit, so a run of ties is kept whole and in slot order,
 // which is position order.
-template <int capacity> inline int sort_listed(const sort_frame<capacity>& f)
+template <int capacity> inline int sort_listed(const slot_listing<capacity>& f)
 {
     if (f.digits == 0) {  // no two listed values differ
         int listed = f.listed_near;
@@ -297,22 +247,7 @@ sort_by_position_digits(const group_slots<capacity>& s, pass_order<capacity>& o,
         std::clamp(31 - __builtin_clz(static_cast<unsigned>(count)), 4, digit_bits);
     const auto [digits, width] =
         split_into_digits(static_cast<std::uint32_t>(high - low), most_bits);
-    const std::uint32_t mask = (1U << width) - 1;
-    std::uint32_t* const start = o.digit_count[0];
-    slot_number* from = slots;
-    slot_number* to = scratch;
-    for (int d = 0; d < digits; ++d) {
-        const int shift = d * width;
-        std::fill(start, start + mask + 1, 0U);
-        for (int j = 0; j < count; ++j)
-            ++start[above_low(from[j]) >> shift & mask];
-        counts_to_starts(start, mask + 1);
-        for (int j = 0; j < count; ++j)
-            to[start[above_low(from[j]) >> shift & mask]++] = from[j];
-        std::swap(from, to);
-    }
-    if (from != slots)
-        std::copy_n(from, count, slots);
+    sort_by_digits(slots, scratch, count, o.digit_count[0], digits, width, above_low);
 }
 
 // Sorts slots[0, count) by the positions their elements hold: a few by
@@ -330,7 +265,7 @@ inline void sort_by_position(const group_slots<capacity>& s, pass_order<capacity
     std::sort(slots, slots + count, by_position(s));
 }
 
-// start_run on a run of at least two equal values, from order[i] on.
+// start_tie_run on a run of at least two equal values, from order[i] on.
 template <int capacity>
 inline int order_run_of_ties(const group_slots<capacity>& s, pass_order<capacity>& o,
                              int i, int count, int passes)
@@ -406,8 +341,8 @@ inline int order_run_of_ties(const group_slots<capacity>& s, pass_order<capacity
 // their own positions, which slot order is, so only they are sorted, and
 // the three merged.
 template <int capacity>
-inline int start_run(const group_slots<capacity>& s, pass_order<capacity>& o, int i,
-                     int count, int passes)
+inline int start_tie_run(const group_slots<capacity>& s, pass_order<capacity>& o, int i,
+                         int count, int passes)
 {
     const int next = i + 1;
     if (next == count || s.value[o.order[next]] != s.value[o.order[i]])
@@ -428,7 +363,7 @@ run_passes(group_slots<capacity>& s, pass_order<capacity>& o, int count, int pas
     int run_end = 0;
     for (int t = 0; t < passes; ++t) {
         if (t == run_end)
-            run_end = start_run(s, o, t, count, passes);
+            run_end = start_tie_run(s, o, t, count, passes);
         const std::int32_t from = s.position[o.order[t]];
         SELSORT_CHECK(from >= t);
         minimum_at[t] = from;

@@ -28,7 +28,7 @@ SELSORT_TARGET_BEGIN
 // The minimum of each superblock of F: superblock j is the `length`
 // elements from far + j * length, the last one cut short by the end.
 template <int capacity> struct superblock_minima {
-    static constexpr std::ptrdiff_t max_superblocks = superblocks_held(capacity);
+    static constexpr std::ptrdiff_t max_superblocks = superblocks_held<capacity>();
     std::int32_t minimum[max_superblocks];
     std::ptrdiff_t count;
     std::ptrdiff_t length;

@@ -12,15 +12,9 @@
 
 namespace {
 
-constexpr implementation<group_kernel> tiny_kernel_table[] = {
-#if SELSORT_HAVE_AVX512
-    {"avx512", avx512::find_group_minima_with<tiny_group_passes>, cpu_has_avx512},
-#endif
-#if SELSORT_HAVE_AVX2
-    {"avx2", avx2::find_group_minima_with<tiny_group_passes>, cpu_has_avx2},
-#endif
-    {"portable", portable::find_group_minima_with<tiny_group_passes>, cpu_has_baseline},
-};
+constexpr implementation<group_kernel> tiny_kernels_listed[] = {
+    SELSORT_IMPLEMENTATIONS(find_group_minima_with<tiny_group_passes>)};
+constexpr auto tiny_kernel_table = leave_out_missing(tiny_kernels_listed);
 
 }  // namespace
 

@@ -1,25 +1,46 @@
 // SPDX-License-Identifier: MIT
-// The kernel's tuning constants, each chosen by measurement: every size and
-// limit of the kernel derives from these and the group sizes (group.h).
+// The sort's tuning constants, and the reading and listing's, each chosen by
+// measurement, with the constraints that bind them: every size and limit of
+// the kernel derives from these and the group sizes (group_tiers, group.h).
 #ifndef SELSORT_PASS_GROUP_TUNING_H
 #define SELSORT_PASS_GROUP_TUNING_H
 
 #include <cstddef>
+#include <cstdint>
 
-// The candidate list holds this many for each pass of its group, and room
-// for cut_room_blocks blocks' more, before it is cut back to little more
-// than one a pass: a longer list is cut less often, and the room lets a cut
-// list take whole blocks again, however few its passes.
-constexpr int candidates_per_pass = 2;
+// The elements that a block scan, and the kernel's read, reduce with one
+// tree of vector minimum operations before deciding anything: four cache
+// lines. Whole vectors of every target (the targets' block_minimum and
+// block_hits assert how many), and a bit of block_hits' 64-bit mask each.
+constexpr std::ptrdiff_t block_length = 64;
+static_assert(block_length % 16 == 0 && block_length <= 64,
+              "a block is whole 64-byte vectors, with a bit of a 64-bit mask each");
+
+// Below this many elements the set-up of a block scan costs more than it
+// saves, and scalar code wins. At least a vector of each target's
+// (block_scan-inl.h asserts it).
+constexpr std::ptrdiff_t short_scan_length = 32;
+
+// Values formatted at a time, each chunk one write to the stream: for a
+// file, as few system calls as a copy through a 64 KiB buffer makes, which
+// 4,096 values, some 45 KiB, were not. The chunk's characters are on the
+// stack, format_widest a value at most, and must stay well below the sort's
+// own stack (write_listing.cpp asserts it).
+constexpr std::int32_t listing_chunk = 16384;
+static_assert(listing_chunk > 0, "a chunk holds values");
+
+// The candidate list holds its tier's candidates for each pass of its group
+// (group_tiers, group.h), and room for cut_room_blocks blocks' more, before
+// it is cut back to little more than one a pass: the room lets a cut list
+// take whole blocks again, however few its passes.
 constexpr int cut_room_blocks = 4;
-// The largest groups hold this many for every two passes: their frame would
-// not fit the stack with two a pass.
-constexpr int colossal_candidates_per_two_passes = 3;
+static_assert(cut_room_blocks >= 1, "a cut list has room for a whole block");
 
 // The one read trusts its bound until it has collected this many elements
 // for each pass; past that the bound fell too slowly, and the superblocks
 // serve instead.
 constexpr int read_budget_per_pass = 12;
+static_assert(read_budget_per_pass >= 1, "the read collects at least one a pass");
 
 // On suffixes of at least prefetched_read_length elements (8 MiB), more
 // than a core's share of the caches holds, the read asks for the lines
@@ -30,6 +51,7 @@ constexpr int read_budget_per_pass = 12;
 // prefetches cost more than they save.
 constexpr unsigned read_prefetch_bytes = 16384;
 constexpr std::ptrdiff_t prefetched_read_length = 2097152;
+static_assert(read_prefetch_bytes % 64 == 0, "prefetches ask for whole cache lines");
 
 // Up to this many hits in a block are written one by one, the same way
 // whatever their number, and more are packed or taken in one loop. Where
@@ -37,6 +59,8 @@ constexpr std::ptrdiff_t prefetched_read_length = 2097152;
 // hold one, and fewer than few_hits are written.
 constexpr int few_hits = 4;
 constexpr int few_hits_sparse = 2;
+static_assert(0 < few_hits_sparse && few_hits_sparse <= few_hits,
+              "the sparse read writes no more hits one by one than the dense");
 
 // The read goes in stretches of this many blocks, and takes a block's hits
 // without a branch on whether it has any unless in the stretch before no
@@ -44,6 +68,8 @@ constexpr int few_hits_sparse = 2;
 // the branch's mispredictions cost less than the work it saves.
 constexpr int read_stretch_blocks = 32;
 constexpr int rare_hits_blocks = 16;
+static_assert(read_stretch_blocks % rare_hits_blocks == 0,
+              "a stretch is whole shares of rare_hits_blocks blocks");
 
 // The guess leaves this many standard deviations of the spread of k random
 // values (this group's spread over the square root of k) above the reach it
@@ -52,6 +78,7 @@ constexpr int rare_hits_blocks = 16;
 // groups.
 constexpr int guess_margin_deviations = 4;
 constexpr int guess_steps_remembered = 3;
+static_assert(guess_steps_remembered >= 1, "the guess needs a step to go by");
 // A spread that grew group after group is taken to grow as much again,
 // twice over, but by at most this factor each time.
 constexpr int guess_growth_most = 8;
@@ -61,18 +88,13 @@ constexpr int guess_growth_most = 8;
 // about first_bound_per_pass elements for each pass can be expected.
 constexpr int first_sample_stride = 32;
 constexpr int first_bound_per_pass = 2;
-
-// The far region has at most this many superblocks for each pass the
-// kernel holds, so that after a wrong guess the k superblocks chosen are at
-// most 1/superblocks_per_pass of it.
-constexpr int superblocks_per_pass = 6;
-// The largest groups keep this many for every two passes: their minima take
-// the space of the passes' order, which is no larger.
-constexpr int colossal_superblocks_per_two_passes = 7;
+static_assert(first_sample_stride >= 1 && first_bound_per_pass >= 1,
+              "the first bound comes from a sample of at least one element");
 
 // After a wrong guess, one element in this many vectors of the chosen
 // superblocks is sampled for a window of values.
 constexpr int exact_sample_stride_vectors = 8;
+static_assert(exact_sample_stride_vectors >= 1, "a sample takes at least one vector");
 
 // The radix sort of the slots uses digits of at most this many bits, so
 // that its counts stay in the L1 cache, and counts its top digit in this
@@ -80,6 +102,8 @@ constexpr int exact_sample_stride_vectors = 8;
 // increment before.
 constexpr int digit_bits = 11;
 constexpr int top_digit_tallies = 4;
+static_assert(digit_bits >= 4 && (top_digit_tallies << digit_bits) * 4 <= 32 * 1024,
+              "the top digit's tallies fit the L1 cache, and a digit takes 4 bits");
 
 // A run of ties whose displaced near elements number more than this has
 // them sorted by position by counting, and fewer by comparison.
@@ -88,10 +112,17 @@ constexpr int displaced_sorted_not_counted = 16;
 // The count for the k-th smallest splits a range of values into at most
 // 2^bucket_bits buckets a round...
 constexpr int bucket_bits = 10;
+// ...in this many rows that take turns, so that equal values in a row do not
+// each wait on the increment before.
+constexpr int window_tallies = 4;
+static_assert(bucket_bits >= 1 && bucket_bits < 31 && window_tallies >= 1,
+              "a round splits a range, and a bucket index fits 32 bits");
 // ...and sorts the values instead once no more than this many are left;
 // values that must stay where they are are copied out once no more than
 // copied_not_counted lie in the window.
 constexpr int sorted_not_counted = 16;
 constexpr int copied_not_counted = 512;
+static_assert(sorted_not_counted >= 1 && copied_not_counted >= sorted_not_counted,
+              "the copy is counted or sorted, as any values are");
 
 #endif

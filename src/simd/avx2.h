@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The AVX2 target: where it is built, how a region of code compiled for it
 // is opened and closed, the run-time check that must pass before any of it
-// is called, and its 32-byte vector type with the primitives that the
-// block scan and the kernel are written against.
+// is called (its row of simd/targets.h), and its 32-byte vector type with the primitives
+// that the block scan and the kernel are written against.
 #ifndef SELSORT_SIMD_AVX2_H
 #define SELSORT_SIMD_AVX2_H
 
@@ -13,11 +13,13 @@
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(SELSORT_NO_AVX2)
 #define SELSORT_HAVE_AVX2 1
+// Keeps the target's row of the list of targets (simd/targets.h).
+#define SELSORT_IF_AVX2(...) __VA_ARGS__
 
 #include <immintrin.h>
 
 // Every function between these two is compiled for AVX2, and named inside
-// an `avx2` namespace, so that CI can tell it from the portable code.
+// an `avx2` namespace, so that CI can tell it from the code every CPU runs.
 #if defined(__clang__)
 #define SELSORT_BEGIN_AVX2                                                               \
     _Pragma(                                                                             \
@@ -29,12 +31,6 @@
 #endif
 #define SELSORT_REGION_BEGIN_avx2 SELSORT_BEGIN_AVX2
 #define SELSORT_REGION_END_avx2 SELSORT_END_AVX2
-
-inline bool cpu_has_avx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}
 
 SELSORT_BEGIN_AVX2
 
@@ -164,6 +160,8 @@ inline int pack_lanes(std::int32_t* values, std::int32_t* positions, vec v, vec 
 
 SELSORT_END_AVX2
 
+#else
+#define SELSORT_IF_AVX2(...)
 #endif  // SELSORT_HAVE_AVX2
 
 #endif

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The AVX-512 target (F, BW and VL, and with VBMI and VBMI2 for the byte
 // permutes and compresses): where it is built, how a region of code compiled
-// for it is opened and closed, the run-time checks that must pass before any
-// of it is called, and the vector type with the primitives that the kernel
+// for it is opened and closed (the features each region needs are its row
+// of simd/targets.h), and the vector type with the primitives that the kernel
 // is written against.
 #ifndef SELSORT_SIMD_AVX512_H
 #define SELSORT_SIMD_AVX512_H
@@ -14,6 +14,8 @@
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(SELSORT_NO_AVX512)
 #define SELSORT_HAVE_AVX512 1
+// Keeps the target's row of the list of targets (simd/targets.h).
+#define SELSORT_IF_AVX512(...) __VA_ARGS__
 
 // Every function between these two is compiled for AVX-512 F, BW and VL, and
 // named inside an `avx512` namespace or with an `_avx512` suffix, so that CI
@@ -58,21 +60,6 @@ avx512vbmi,avx512vbmi2,popcnt,bmi2\"))), apply_to = function)")
         _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"")
 #define SELSORT_END_AVX512_WARNINGS _Pragma("GCC diagnostic pop")
 #endif
-
-inline bool cpu_has_avx512()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") != 0 &&
-           __builtin_cpu_supports("avx512bw") != 0 &&
-           __builtin_cpu_supports("avx512vl") != 0;
-}
-
-inline bool cpu_has_avx512_vbmi2()
-{
-    return cpu_has_avx512() && __builtin_cpu_supports("avx512vbmi") != 0 &&
-           __builtin_cpu_supports("avx512vbmi2") != 0 &&
-           __builtin_cpu_supports("popcnt") != 0 && __builtin_cpu_supports("bmi2") != 0;
-}
 
 #define SELSORT_REGION_BEGIN_avx512 SELSORT_BEGIN_AVX512_WARNINGS SELSORT_BEGIN_AVX512
 #define SELSORT_REGION_END_avx512 SELSORT_END_AVX512 SELSORT_END_AVX512_WARNINGS
@@ -184,6 +171,8 @@ inline int pack_lanes(std::int32_t* values, std::int32_t* positions, vec v, vec 
 SELSORT_END_AVX512
 SELSORT_END_AVX512_WARNINGS
 
+#else
+#define SELSORT_IF_AVX512(...)
 #endif  // SELSORT_HAVE_AVX512
 
 #endif

@@ -1,41 +1,37 @@
 // SPDX-License-Identifier: MIT
 // Builds the part that SELSORT_PER_TARGET names (a quoted header name) once
-// for every target built, fastest first, each in its own namespace (see
-// simd/target.h). A file includes this once at most, at file scope: it has
-// no include guard, and the part's own guard counts on the toggle starting
-// from where it stands at the top of a file.
+// for every target of the list (simd/targets.h), fastest first, each in its
+// own namespace (see simd/target.h). A file includes this once at most, at
+// file scope: it has no include guard, and the part's own guard counts on
+// the toggle starting from where it stands at the top of a file.
 #ifndef SELSORT_PER_TARGET
 #error "SELSORT_PER_TARGET must name the part to build for every target"
 #endif
 
 #include "simd/targets.h"
 
-#if SELSORT_HAVE_AVX512
-#define SELSORT_TARGET avx512
-#include SELSORT_PER_TARGET  // NOLINT(readability-duplicate-include)
-#undef SELSORT_TARGET
-#ifdef SELSORT_TARGET_TOGGLE
-#undef SELSORT_TARGET_TOGGLE
-#else
-#define SELSORT_TARGET_TOGGLE
-#endif
+// One slot for each target the list may hold: the preprocessor cannot loop.
+#if SELSORT_TARGET_COUNT > 6
+#error "simd/for_each_target.h needs a slot for each target"
 #endif
 
-#if SELSORT_HAVE_AVX2
-#define SELSORT_TARGET avx2
-#include SELSORT_PER_TARGET
-#undef SELSORT_TARGET
-#ifdef SELSORT_TARGET_TOGGLE
-#undef SELSORT_TARGET_TOGGLE
-#else
-#define SELSORT_TARGET_TOGGLE
-#endif
-#endif
-
-#if SELSORT_HAVE_VECTORS
-#define SELSORT_TARGET portable
-#include SELSORT_PER_TARGET  // NOLINT(readability-duplicate-include)
-#undef SELSORT_TARGET
-#endif
+#define SELSORT_TARGET_SLOT 0
+#include "simd/target_slot.h"
+#undef SELSORT_TARGET_SLOT
+#define SELSORT_TARGET_SLOT 1
+#include "simd/target_slot.h"  // NOLINT(readability-duplicate-include)
+#undef SELSORT_TARGET_SLOT
+#define SELSORT_TARGET_SLOT 2
+#include "simd/target_slot.h"  // NOLINT(readability-duplicate-include)
+#undef SELSORT_TARGET_SLOT
+#define SELSORT_TARGET_SLOT 3
+#include "simd/target_slot.h"  // NOLINT(readability-duplicate-include)
+#undef SELSORT_TARGET_SLOT
+#define SELSORT_TARGET_SLOT 4
+#include "simd/target_slot.h"  // NOLINT(readability-duplicate-include)
+#undef SELSORT_TARGET_SLOT
+#define SELSORT_TARGET_SLOT 5
+#include "simd/target_slot.h"  // NOLINT(readability-duplicate-include)
+#undef SELSORT_TARGET_SLOT
 
 #undef SELSORT_PER_TARGET

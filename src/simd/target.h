@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the code of every instruction set shares: whether the compiler has
-// GCC-style vector extensions, the block that a block minimum reduces, the
-// two ends of the int32 range, and how a part written once for every
-// instruction set opens the one it is being built for.
+// GCC-style vector extensions, the offsets within the block that a block
+// minimum reduces (block_length, pass_group/tuning.h), the two ends of the int32 range,
+// and how a part written once for every instruction set opens the one it is being built
+// for.
 #ifndef SELSORT_SIMD_TARGET_H
 #define SELSORT_SIMD_TARGET_H
 
@@ -10,15 +11,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "pass_group/tuning.h"
+
 // GCC and Clang have them; elsewhere only plain C++ is built.
 #if defined(__GNUC__)
 #define SELSORT_HAVE_VECTORS 1
 #endif
-
-// The elements that a block scan, and the kernel's read, reduce with one
-// tree of vector minimum operations before deciding anything: four cache
-// lines.
-constexpr std::ptrdiff_t block_length = 64;
 
 // 0, 1, 2 and on, a block's length: each element's offset in its block,
 // to load a vector's worth at a time.
@@ -60,7 +58,7 @@ inline std::int32_t select(std::int32_t one, std::int32_t yes, std::int32_t no)
 
 // A part is a header written once for every instruction set (a target).
 // It is built with SELSORT_TARGET defined as the target's name, which is
-// also the namespace that the target's own header (simd/portable.h,
+// also the namespace that the target's own header (simd/vec128.h,
 // simd/avx2.h) fills with its vector type and primitives; simd/
 // for_each_target.h builds a part for every target in turn. After its own
 // includes, a part opens that namespace, and the region of code compiled

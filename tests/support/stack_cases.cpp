@@ -72,8 +72,11 @@ const std::vector<stack_case>& stack_cases()
         std::vector<stack_case> cases;
         for (const shape& s : shapes)
             for (const std::size_t n :
-                 {static_cast<std::size_t>(huge_group_length) - 1, std::size_t{30000},
-                  std::size_t{300000}, std::size_t{600000}, std::size_t{1100000}})
+                 {static_cast<std::size_t>(
+                      tier_serving(smallest_capacity + 1).from_length) -
+                      1,
+                  std::size_t{30000}, std::size_t{300000}, std::size_t{600000},
+                  std::size_t{1100000}})
                 cases.push_back({s.name, n, s.make});
         return cases;
     }();

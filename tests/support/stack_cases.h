@@ -9,13 +9,14 @@
 #include <random>
 #include <vector>
 
-#include "pass_group/kernels.h"
+#include "pass_group/kernel_table.h"
 
 // An input shape at one length. The deepest chain of calls is the largest
 // groups' kernel, its exact path after a wrong guess, a cut of the list
 // there and the count within the cut, down to its sort of the last few
 // values: clusters of near-equal values with far jumps between some make
-// the guesses fail, and from huge_group_length on the largest groups run.
+// the guesses fail, and from the first tier past smallest_capacity on
+// (group_tiers, group.h) the larger kernels run.
 struct stack_case {
     const char* shape;
     std::size_t n;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Reading values in place from a stream buffer's characters, runs of them at
 // a time, and character by character where a run stops; the error texts.
-#include "read_elements.h"
+#include "io/read_elements.h"
 
 #include <algorithm>
 #include <cerrno>

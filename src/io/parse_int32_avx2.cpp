@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The AVX2 run parser: a block's character classes from two 32-byte compares.
-#include "parse_int32.h"
+#include "io/parse_int32.h"
 
 #if SELSORT_HAVE_AVX2
 
@@ -50,20 +50,20 @@ inline char_classes classify_block(const char* block)
             join(low.sign, high.sign)};
 }
 
-}  // namespace avx2
-
-std::size_t parse_run_avx2(const char*& p, const char* end, std::int32_t* out,
-                           std::size_t room)
+std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
+                      std::size_t room)
 {
-    run_state run = start_run(p, end, out, room);
+    run_state run = start_token_run(p, end, out, room);
     for (;;) {
         const char* const block = block_at(run);
-        if (!take_block(run, block, avx2::classify_block(block)))
+        if (!take_classified_block(run, block, classify_block(block)))
             break;
     }
     p = run.at;
     return static_cast<std::size_t>(run.out - out);
 }
+
+}  // namespace avx2
 
 SELSORT_END_AVX2
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "parse_int32.h"
+#include "io/parse_int32.h"
 
 // What stopped a read, for the user.
 struct read_problem {

@@ -210,7 +210,8 @@ inline block_outcome take_block_values(const char* base, const char_classes& c,
 }
 
 // A run of blocks over [at, end): each run parser classifies the block that
-// block_at gives it in its own way, and hands the classes to take_block.
+// block_at gives it in its own way, and hands the classes to
+// take_classified_block.
 struct run_state {
     const char* at = nullptr;
     const char* end = nullptr;
@@ -223,8 +224,8 @@ struct run_state {
     char tail[3 * parse_block];
 };
 
-inline run_state start_run(const char* at, const char* end, std::int32_t* out,
-                           std::size_t room)
+inline run_state start_token_run(const char* at, const char* end, std::int32_t* out,
+                                 std::size_t room)
 {
     run_state run;
     run.at = at;
@@ -262,7 +263,8 @@ inline bool advance(run_state& run, const block_outcome& outcome)
 
 // Takes the values of `block`, whose classes are `c`; returns whether the
 // run goes on with another block.
-inline bool take_block(run_state& run, const char* block, const char_classes& c)
+inline bool take_classified_block(run_state& run, const char* block,
+                                  const char_classes& c)
 {
     return advance(run, take_block_values(block, c, run.out, run.out_end));
 }
@@ -284,22 +286,39 @@ using parse_run = std::size_t (*)(const char*& p, const char* end, std::int32_t*
 char_classes classify_block_words(const char* block);
 // Sixteen characters at a time where the compiler has vector types, else
 // the same as classify_block_words.
-char_classes classify_block_portable(const char* block);
-std::size_t parse_run_portable(const char*& p, const char* end, std::int32_t* out,
-                               std::size_t room);
+char_classes classify_block_vec128(const char* block);
+
+// The run parsers, each in its target's namespace (simd/targets.h), and
+// found there for the table by own_parse_run: each requires a CPU with the
+// features its row names.
+namespace vec128 {
+std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
+                      std::size_t room);
+SELSORT_OWN_IMPLEMENTATION(parse_run)
+}  // namespace vec128
 
 #if SELSORT_HAVE_AVX2
-// Requires a CPU with AVX2.
-std::size_t parse_run_avx2(const char*& p, const char* end, std::int32_t* out,
-                           std::size_t room);
+namespace avx2 {
+std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
+                      std::size_t room);
+SELSORT_OWN_IMPLEMENTATION(parse_run)
+}  // namespace avx2
 #endif
 
 #if SELSORT_HAVE_AVX512
-// Requires a CPU with AVX-512 F, BW, VL, VBMI and VBMI2: the tokens of a
-// block converted four at a time.
-std::size_t parse_run_avx512(const char*& p, const char* end, std::int32_t* out,
-                             std::size_t room);
+// The tokens of a block converted four at a time.
+namespace avx512 {
+std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
+                      std::size_t room);
+SELSORT_OWN_IMPLEMENTATION(parse_run)
+}  // namespace avx512
 #endif
+
+// A target without a run parser of its own.
+template <class Tag> constexpr std::nullptr_t own_parse_run(Tag /*target*/)
+{
+    return nullptr;
+}
 
 // Every run parser built, fastest first.
 implementation_table<implementation<parse_run>> parse_runs();

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The portable target, which every CPU runs: 16-byte vectors, what every
-// 64-bit target has natively (SSE2 on x86-64, NEON on ARM64), in plain
+// The 16-byte target, vec128, which every CPU runs: 16-byte vectors, what
+// every 64-bit target has natively (SSE2 on x86-64, NEON on ARM64), in plain
 // vector-extension code that compilers map to either, with the primitives
 // that the kernel is written against.
-#ifndef SELSORT_SIMD_PORTABLE_H
-#define SELSORT_SIMD_PORTABLE_H
+#ifndef SELSORT_SIMD_VEC128_H
+#define SELSORT_SIMD_VEC128_H
 
 #include <algorithm>
 #include <cstddef>
@@ -17,18 +17,13 @@
 #include <emmintrin.h>
 #endif
 
-inline bool cpu_has_baseline()
-{
-    return true;
-}
-
 #if SELSORT_HAVE_VECTORS
 
 // Built like all other code.
-#define SELSORT_REGION_BEGIN_portable
-#define SELSORT_REGION_END_portable
+#define SELSORT_REGION_BEGIN_vec128
+#define SELSORT_REGION_END_vec128
 
-namespace portable {
+namespace vec128 {
 
 using vec = std::int32_t __attribute__((vector_size(16)));
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
@@ -132,7 +127,7 @@ inline int pack_lanes(std::int32_t* values, std::int32_t* positions, vec v, vec 
     return packed;
 }
 
-}  // namespace portable
+}  // namespace vec128
 
 #endif  // SELSORT_HAVE_VECTORS
 

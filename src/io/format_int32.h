@@ -100,18 +100,34 @@ inline char* format_one(std::int32_t value, char* out)
     return out + length + 1;
 }
 
-// One value at a time, in 64-bit words.
-char* format_run_portable(const std::int32_t* first, std::size_t count, char* out);
+// The formatters, each in its target's namespace (simd/targets.h), and
+// found there for the table by own_format_run: each requires a CPU with the
+// features its row names. The 16-byte target's formats one value at a
+// time, in scalar code on 64-bit words.
+namespace vec128 {
+char* format_run(const std::int32_t* first, std::size_t count, char* out);
+SELSORT_OWN_IMPLEMENTATION(format_run)
+}  // namespace vec128
 
 #if SELSORT_HAVE_AVX2
-// Requires a CPU with AVX2.
-char* format_run_avx2(const std::int32_t* first, std::size_t count, char* out);
+namespace avx2 {
+char* format_run(const std::int32_t* first, std::size_t count, char* out);
+SELSORT_OWN_IMPLEMENTATION(format_run)
+}  // namespace avx2
 #endif
 
 #if SELSORT_HAVE_AVX512
-// Requires a CPU with AVX-512 F, BW, VL, VBMI and VBMI2.
-char* format_run_avx512(const std::int32_t* first, std::size_t count, char* out);
+namespace avx512 {
+char* format_run(const std::int32_t* first, std::size_t count, char* out);
+SELSORT_OWN_IMPLEMENTATION(format_run)
+}  // namespace avx512
 #endif
+
+// A target without a formatter of its own.
+template <class Tag> constexpr std::nullptr_t own_format_run(Tag /*target*/)
+{
+    return nullptr;
+}
 
 // Every formatter built, fastest first.
 implementation_table<implementation<format_run>> format_runs();

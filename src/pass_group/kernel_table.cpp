@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The pass-group kernel built at the sort's capacities once per instruction
 // set, and its dispatch.
-#include "pass_group/kernels.h"
+#include "pass_group/kernel_table.h"
 
 #if SELSORT_HAVE_PASS_GROUPS
 
@@ -15,15 +15,9 @@
 
 namespace {
 
-constexpr implementation<group_kernel> kernel_table[] = {
-#if SELSORT_HAVE_AVX512
-    {"avx512", avx512::find_group_minima, cpu_has_avx512},
-#endif
-#if SELSORT_HAVE_AVX2
-    {"avx2", avx2::find_group_minima, cpu_has_avx2},
-#endif
-    {"portable", portable::find_group_minima, cpu_has_baseline},
-};
+constexpr implementation<group_kernel> kernels_listed[] = {
+    SELSORT_IMPLEMENTATIONS(find_group_minima)};
+constexpr auto kernel_table = leave_out_missing(kernels_listed);
 
 }  // namespace
 

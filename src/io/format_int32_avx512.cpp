@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The AVX-512 formatter: the digits of sixteen values at once, and each
 // value's characters kept by a byte compress.
-#include "format_int32.h"
+#include "io/format_int32.h"
 
 #if SELSORT_HAVE_AVX512
 
@@ -116,15 +116,15 @@ inline char* format_sixteens(const std::int32_t* first, std::size_t rounds, char
     return out;
 }
 
-}  // namespace avx512
-
-char* format_run_avx512(const std::int32_t* first, std::size_t count, char* out)
+char* format_run(const std::int32_t* first, std::size_t count, char* out)
 {
-    out = avx512::format_sixteens(first, count / 16, out);
+    out = format_sixteens(first, count / 16, out);
     for (std::size_t i = count / 16 * 16; i < count; ++i)
         out = format_one(first[i], out);
     return out;
 }
+
+}  // namespace avx512
 
 SELSORT_END_AVX512_VBMI2
 SELSORT_END_AVX512_WARNINGS

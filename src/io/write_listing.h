@@ -6,13 +6,8 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "format_int32.h"
-
-// Values formatted at a time, each chunk one write to the stream: for a
-// file, as few system calls as a copy through a 64 KiB buffer makes, which
-// 4,096 values, some 45 KiB, were not. The chunk's characters are on the
-// stack, some 192 KiB, below the sort's own stack.
-constexpr std::int32_t listing_chunk = 16384;
+#include "io/format_int32.h"
+#include "pass_group/tuning.h"
 
 // Writes `heading` on a line of its own, then the `count` elements starting at
 // `first` on one line, each followed by a single space. Both lines end with

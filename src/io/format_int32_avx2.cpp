@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The AVX2 formatter: the digits of eight values at once, in vector lanes.
-#include "format_int32.h"
+#include "io/format_int32.h"
 
 #if SELSORT_HAVE_AVX2
 
@@ -135,17 +135,17 @@ inline char* format_eight(const std::int32_t* first, char* out)
     return out;
 }
 
-}  // namespace avx2
-
-char* format_run_avx2(const std::int32_t* first, std::size_t count, char* out)
+char* format_run(const std::int32_t* first, std::size_t count, char* out)
 {
     std::size_t i = 0;
     for (; count - i >= 8; i += 8)
-        out = avx2::format_eight(first + i, out);
+        out = format_eight(first + i, out);
     for (; i < count; ++i)
         out = format_one(first[i], out);
     return out;
 }
+
+}  // namespace avx2
 
 SELSORT_END_AVX2
 

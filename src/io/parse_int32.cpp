@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The portable run parser, the table of every run parser, and its dispatch.
-#include "parse_int32.h"
+// The 16-byte target's run parser, the table of every run parser, and its dispatch.
+#include "io/parse_int32.h"
 
 #include <atomic>
 #include <cstring>
@@ -43,7 +43,7 @@ inline std::uint64_t byte_bits(byte_mask mask)
 
 }  // namespace
 
-char_classes classify_block_portable(const char* block)
+char_classes classify_block_vec128(const char* block)
 {
     char_classes c = {0, 0, 0};
     for (std::ptrdiff_t part = 0; part < 4; ++part) {
@@ -63,20 +63,20 @@ char_classes classify_block_portable(const char* block)
 
 #else
 
-char_classes classify_block_portable(const char* block)
+char_classes classify_block_vec128(const char* block)
 {
     return classify_block_words(block);
 }
 
 #endif
 
-std::size_t parse_run_portable(const char*& p, const char* end, std::int32_t* out,
-                               std::size_t room)
+std::size_t vec128::parse_run(const char*& p, const char* end, std::int32_t* out,
+                              std::size_t room)
 {
-    run_state run = start_run(p, end, out, room);
+    run_state run = start_token_run(p, end, out, room);
     for (;;) {
         const char* const block = block_at(run);
-        if (!take_block(run, block, classify_block_portable(block)))
+        if (!take_classified_block(run, block, classify_block_vec128(block)))
             break;
     }
     p = run.at;
@@ -85,15 +85,9 @@ std::size_t parse_run_portable(const char*& p, const char* end, std::int32_t* ou
 
 namespace {
 
-constexpr implementation<parse_run> parse_table[] = {
-#if SELSORT_HAVE_AVX512
-    {"avx512", parse_run_avx512, cpu_has_avx512_vbmi2},
-#endif
-#if SELSORT_HAVE_AVX2
-    {"avx2", parse_run_avx2, cpu_has_avx2},
-#endif
-    {"portable", parse_run_portable, cpu_has_baseline},
-};
+constexpr implementation<parse_run> parsers_listed[] = {
+    SELSORT_OWN_BYTE_IMPLEMENTATIONS(own_parse_run)};
+constexpr auto parse_table = leave_out_missing(parsers_listed);
 
 }  // namespace
 

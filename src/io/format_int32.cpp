@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The portable formatter, the table of every formatter, and its dispatch.
-#include "format_int32.h"
+// The 16-byte target's formatter, the table of every formatter, and its dispatch.
+#include "io/format_int32.h"
 
 #include <atomic>
 
-char* format_run_portable(const std::int32_t* first, std::size_t count, char* out)
+char* vec128::format_run(const std::int32_t* first, std::size_t count, char* out)
 {
     std::size_t i = 0;
     for (; count - i >= 4; i += 4) {
@@ -33,15 +33,9 @@ char* format_run_portable(const std::int32_t* first, std::size_t count, char* ou
 
 namespace {
 
-constexpr implementation<format_run> format_table[] = {
-#if SELSORT_HAVE_AVX512
-    {"avx512", format_run_avx512, cpu_has_avx512_vbmi2},
-#endif
-#if SELSORT_HAVE_AVX2
-    {"avx2", format_run_avx2, cpu_has_avx2},
-#endif
-    {"portable", format_run_portable, cpu_has_baseline},
-};
+constexpr implementation<format_run> formatters_listed[] = {
+    SELSORT_OWN_BYTE_IMPLEMENTATIONS(own_format_run)};
+constexpr auto format_table = leave_out_missing(formatters_listed);
 
 }  // namespace
 

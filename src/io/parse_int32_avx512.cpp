@@ -2,7 +2,7 @@
 // The AVX-512 run parser: a block's tokens found by mask arithmetic, their
 // positions packed by compresses, and four tokens at a time moved into
 // 16-byte lanes by one byte permute and converted there.
-#include "parse_int32.h"
+#include "io/parse_int32.h"
 
 #if SELSORT_HAVE_AVX512
 
@@ -94,8 +94,9 @@ struct carry {
 // handed on and taken with the block where it ends, from a window of both.
 // Returns where the run stops, or null when it goes on. `at` is where the
 // block's first character lies in the text, wherever `block` is read from.
-inline const char* take_block(const char* block, const char* at, carry& from_before,
-                              std::int32_t*& out, const std::int32_t* out_end)
+inline const char* take_block_with_carry(const char* block, const char* at,
+                                         carry& from_before, std::int32_t*& out,
+                                         const std::int32_t* out_end)
 {
     const __m512i text = _mm512_loadu_si512(block);
     const std::uint64_t space =
@@ -201,16 +202,15 @@ inline const char* take_block(const char* block, const char* at, carry& from_bef
     from_before.before = digits.current;
     return nullptr;
 }
-}  // namespace avx512
 
-std::size_t parse_run_avx512(const char*& p, const char* end, std::int32_t* out,
-                             std::size_t room)
+std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
+                      std::size_t room)
 {
-    run_state run = start_run(p, end, out, room);
-    avx512::carry from_before = {false, 0, ' ', false, _mm512_setzero_si512()};
+    run_state run = start_token_run(p, end, out, room);
+    carry from_before = {false, 0, ' ', false, _mm512_setzero_si512()};
     for (;;) {
-        const char* const stop =
-            avx512::take_block(block_at(run), run.at, from_before, run.out, run.out_end);
+        const char* const stop = take_block_with_carry(block_at(run), run.at, from_before,
+                                                       run.out, run.out_end);
         if (stop != nullptr) {
             p = stop;
             return static_cast<std::size_t>(run.out - out);
@@ -218,6 +218,8 @@ std::size_t parse_run_avx512(const char*& p, const char* end, std::int32_t* out,
         run.at += parse_block;
     }
 }
+
+}  // namespace avx512
 
 SELSORT_END_AVX512_VBMI2
 SELSORT_END_AVX512_WARNINGS

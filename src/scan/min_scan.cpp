@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The block scans for one pass's minimum, and their dispatch: the vector
-// scan of block_scan-inl.h for each wide target, and beside it a plain one
+// scan of block_scan-inl.h for each wide target, and beside it a scalar one
 // that every compiler builds.
-#include "min_scan.h"
+#include "scan/min_scan.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,19 +11,31 @@
 #include "simd/dispatch.h"
 #include "simd/targets.h"
 
+// The vector scan for AVX2 alone: AVX-512's CPUs run it too, and the
+// 16-byte target runs the scalar scan below.
 #if SELSORT_HAVE_AVX2
 #define SELSORT_TARGET avx2
-#include "block_scan-inl.h"
+#include "scan/block_scan-inl.h"
 #undef SELSORT_TARGET
+
+namespace avx2 {
+SELSORT_OWN_IMPLEMENTATION(block_scan)
+}  // namespace avx2
 #endif
+
+// A target without a scan of its own.
+template <class Tag> constexpr std::nullptr_t own_block_scan(Tag /*target*/)
+{
+    return nullptr;
+}
 
 namespace {
 
-// The same two steps as the vector scan, in plain C++ that compilers
+// The same two steps as the vector scan, in scalar C++ that compilers
 // vectorize for whatever the build targets: each block reduced to its
 // minimum, the first block holding the smallest noted, and only that one
 // searched.
-std::int32_t* find_first_minimum_portable(std::int32_t* first, std::int32_t* last)
+std::int32_t* scalar_block_scan(std::int32_t* first, std::int32_t* last)
 {
     if (last - first < short_scan_length)
         return find_first_minimum_short(first, last);
@@ -51,12 +63,18 @@ std::int32_t* find_first_minimum_portable(std::int32_t* first, std::int32_t* las
     return std::find(best_block, last, best);
 }
 
-constexpr implementation<min_scan> scan_table[] = {
-#if SELSORT_HAVE_AVX2
-    {"avx2", avx2::find_first_minimum, cpu_has_avx2},
-#endif
-    {"portable", find_first_minimum_portable, cpu_has_baseline},
-};
+}  // namespace
+
+namespace vec128 {
+constexpr min_scan block_scan = scalar_block_scan;
+SELSORT_OWN_IMPLEMENTATION(block_scan)
+}  // namespace vec128
+
+namespace {
+
+constexpr implementation<min_scan> scans_listed[] = {
+    SELSORT_OWN_IMPLEMENTATIONS(own_block_scan)};
+constexpr auto scan_table = leave_out_missing(scans_listed);
 
 }  // namespace
 

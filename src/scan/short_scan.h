@@ -8,9 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Below this many elements the set-up of a block scan costs more than it
-// saves, and scalar code wins.
-constexpr std::ptrdiff_t short_scan_length = 32;
+#include "pass_group/tuning.h"
 
 // The scalar scan, kept inline so that the short passes at the end of every
 // sort pay no call. A branch-free minimum and then a search that stops at

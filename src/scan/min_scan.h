@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "short_scan.h"
+#include "scan/short_scan.h"
 #include "simd/dispatch.h"
 
 // Each of these returns the position of the first smallest value in

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Writing a listing through the stream in large chunks.
-#include "write_listing.h"
+#include "io/write_listing.h"
 
 #include <algorithm>
 #include <ostream>
@@ -17,6 +17,9 @@ void write_listing_with(format_run format, std::ostream& out, const char* headin
     out << heading << std::endl;
     constexpr std::int32_t chunk = listing_chunk;
     char buffer[chunk * format_widest + format_slack];
+    static_assert(
+        sizeof buffer <= std::size_t{256} * 1024,
+        "a chunk's characters stay well below the sort's stack (selection_sort.h)");
     for (std::int32_t done = 0; done < count; done += chunk) {
         const std::int32_t values = std::min(chunk, count - done);
         const char* const end =

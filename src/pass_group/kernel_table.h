@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The pass-group kernels the sort can call, one for each instruction set
 // built, and the fastest of them for the running CPU.
-#ifndef SELSORT_PASS_GROUP_KERNELS_H
-#define SELSORT_PASS_GROUP_KERNELS_H
+#ifndef SELSORT_PASS_GROUP_KERNEL_TABLE_H
+#define SELSORT_PASS_GROUP_KERNEL_TABLE_H
 
 #include <cstddef>
 #include <cstdint>

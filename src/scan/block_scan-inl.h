@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The block scan for one pass's minimum, built once per target from the
-// target's vector vocabulary (see simd/target.h): find_first_minimum, which
+// target's vector vocabulary (see simd/target.h): block_scan, which
 // min_scan.cpp lists in its dispatch table.
 //
 // The bulk of the range is reduced block by block, each block to the
@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "short_scan.h"
+#include "scan/short_scan.h"
 #include "simd/targets.h"
 
 SELSORT_TARGET_BEGIN
@@ -32,21 +32,21 @@ struct lane_minima {
     vec block;
 };
 
-inline void take_block(lane_minima& best, vec block_min, vec offset)
+inline void note_block_minimum(lane_minima& best, vec block_min, vec offset)
 {
     const vec lower = best.value > block_min;
     best.value = lane_min(best.value, block_min);
     best.block = lower ? offset : best.block;
 }
 
-inline void take_vector(lane_minima& best, const std::int32_t* first,
-                        const std::int32_t* p)
+inline void note_vector_minimum(lane_minima& best, const std::int32_t* first,
+                                const std::int32_t* p)
 {
-    take_block(best, load(p), splat(static_cast<std::int32_t>(p - first)));
+    note_block_minimum(best, load(p), splat(static_cast<std::int32_t>(p - first)));
 }
 
 // See min_scan.
-inline std::int32_t* find_first_minimum(std::int32_t* first, std::int32_t* last)
+inline std::int32_t* block_scan(std::int32_t* first, std::int32_t* last)
 {
     static_assert(short_scan_length >= lanes, "a block scan's range holds a vector");
     if (last - first < short_scan_length)
@@ -59,7 +59,7 @@ inline std::int32_t* find_first_minimum(std::int32_t* first, std::int32_t* last)
     // straddle cache lines. Blocks may thus overlap at the two ends, which is
     // harmless: the noted block always starts at or before the first minimum,
     // and the final search runs forward from it.
-    take_vector(best, first, first);
+    note_vector_minimum(best, first, first);
     const std::uintptr_t misalignment =
         reinterpret_cast<std::uintptr_t>(first) % sizeof(vec);
     std::int32_t* p = first + (sizeof(vec) - misalignment) / sizeof(std::int32_t);
@@ -67,13 +67,13 @@ inline std::int32_t* find_first_minimum(std::int32_t* first, std::int32_t* last)
     vec offset = splat(static_cast<std::int32_t>(p - first));
     const vec step = splat(static_cast<std::int32_t>(block_length));
     for (; last - p >= block_length; p += block_length) {
-        take_block(best, block_minimum(p), offset);
+        note_block_minimum(best, block_minimum(p), offset);
         offset += step;
     }
     for (; last - p >= lanes; p += lanes)
-        take_vector(best, first, p);
+        note_vector_minimum(best, first, p);
     if (p != last)
-        take_vector(best, first, last - lanes);
+        note_vector_minimum(best, first, last - lanes);
 
     const std::int32_t smallest = horizontal_min(best.value);
     const vec wanted = splat(smallest);
