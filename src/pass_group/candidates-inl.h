@@ -21,6 +21,7 @@
 #include "pass_group/counters.h"
 #include "pass_group/group.h"
 #include "pass_group/kth_smallest.h"
+#include "pass_group/kth_window-inl.h"
 #include "pass_group/tuning.h"
 #include "simd/targets.h"
 
@@ -112,52 +113,18 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
     const int count = c.count;
     const int wanted = c.wanted;
     const int most_kept = wanted + (count - wanted) / 2;
-    std::int32_t low = value[0];
-    std::int32_t high = value[0];
-    for (int i = 1; i < count; ++i) {
-        low = std::min(low, value[i]);
-        high = std::max(high, value[i]);
-    }
-    int below = 0;  // the candidates below the window
-    std::int32_t last_kept = high;
-    int ties = 0;  // with last_kept: how many of its copies stay; 0 for all
+    auto [low, high] = value_range(value, count);
     // Where a group places copies of one value, as on few values of many
     // copies each, the smallest often has k of them: then the window closes
     // on it at once, with no round of counting, and the bound drops to it.
     if (count_equal(value, count, low) >= wanted)
         high = low;
-    for (;;) {
-        // A window closed on one value holds at least as many copies as may
-        // be kept: a window is narrowed only then, or closed on the smallest.
-        if (low == high) {
-            last_kept = low;
-            ties = wanted - below;
-            break;
-        }
-        const value_buckets b(low, high);
-        window_tally tally;
-        count_by_bucket(tally, b, value, count);
-        std::uint32_t at = 0;
-        int here = 0;
-        for (;; ++at) {
-            here = counted_in(tally, at);
-            if (below + here >= wanted)
-                break;
-            below += here;
-        }
-        const std::int32_t from = b.bucket_low(at);
-        const std::int32_t to = b.bucket_high(at);
-        if (below + here <= most_kept) {
-            last_kept = to;
-            break;
-        }
-        if (b.shift == 0) {  // one value, with too many copies
-            last_kept = from;
-            ties = wanted - below;
-            break;
-        }
-        std::tie(low, high) = range_inside(value, count, from, to);
-    }
+    // A window found to be one value holds at least as many copies as may
+    // be kept: a window is narrowed only then, or closed on the smallest.
+    const kth_window w = narrow_to_kth(value, count, wanted, low, high,
+                                       std::numeric_limits<int>::max(), most_kept);
+    const std::int32_t last_kept = w.found ? w.from : w.to;
+    int ties = w.found ? wanted - w.below : 0;  // of last_kept that stay; 0 for all
     // Without a branch, as in the count: which stay is a coin toss. A
     // vector at a time, loaded before any of it is stored: stores to where
     // the next loads may read would make each load wait.

@@ -20,6 +20,7 @@
 #include "pass_group/candidates-inl.h"
 #include "pass_group/counters.h"
 #include "pass_group/kth_smallest.h"
+#include "pass_group/kth_window-inl.h"
 #include "pass_group/read-inl.h"
 #include "pass_group/tuning.h"
 #include "simd/targets.h"
@@ -101,7 +102,7 @@ sampled_window(const std::uint64_t* is_chosen, const superblock_minima<capacity>
     // vector's: where most of the chosen values lie in the window, as on
     // copies of a few values, counting a vector's one by one cost a tenth
     // of the sort.
-    constexpr std::uint64_t weight = stride;
+    constexpr std::int64_t weight = stride;
     value_counts counts(low, high);
     // The stride runs on from one chosen superblock into the next: where
     // superblocks are single blocks, shorter than the stride, a fresh start
@@ -120,18 +121,13 @@ sampled_window(const std::uint64_t* is_chosen, const superblock_minima<capacity>
             skip = at - length;
         });
     counts.flush();
-    std::uint32_t from = 0;
-    std::uint64_t seen = 0;
-    for (; from + 1 < counts.buckets &&
-           weight * (seen + counts.count[from]) < std::uint64_t(k) / 2;
-         ++from)
-        seen += counts.count[from];
-    std::uint32_t to = from;
-    for (; to + 1 < counts.buckets &&
-           weight * (seen + counts.count[to]) < 2 * std::uint64_t(k);
-         ++to)
-        seen += counts.count[to];
-    return {counts.bucket_low(from), counts.bucket_high(to)};
+    const auto sampled_in = [&counts](std::uint32_t at) {
+        return static_cast<std::int64_t>(weight * counts.count[at]);
+    };
+    const kth_bucket from = find_kth_bucket(counts.buckets, k / 2, sampled_in);
+    const kth_bucket to = find_kth_bucket(counts.buckets, 2 * std::int64_t{k}, sampled_in,
+                                          from.at, from.below);
+    return {counts.bucket_low(from.at), counts.bucket_high(to.at)};
 }
 
 // The chosen superblocks read as F was, with the bound just above `top`

@@ -7,6 +7,7 @@
 //   candidates-inl.h  the group's slots and the list of candidates in them
 //   read-inl.h    the one read of the suffix and its candidates
 //   exact-inl.h   the candidates after a wrong guess
+//   kth_window-inl.h  the k-th smallest by counting, for the cut and exact-inl.h
 //   passes-inl.h  the passes, on the near elements and candidates
 //   radix_sort-inl.h  the radix sort that orders the passes' slots
 // capacities-inl.h builds it at the sort's capacities, tiny.cpp at a tiny
