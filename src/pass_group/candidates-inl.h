@@ -57,6 +57,16 @@ template <int capacity> struct candidate_list {
     std::int32_t bound;  // smallest_value: nothing more is taken
     int found;           // how many were ever taken
     int budget;          // how many may be before the bound is given up
+    // What the last cut left: the list's first `ranged` candidates lie in
+    // [low, high], `low_copies` of them hold low, and `below_from` lie
+    // under `from`, where the last cut's window of counting began; 0 when
+    // nothing is known, so that a cut looks again only at what came after.
+    int ranged;
+    std::int32_t low;
+    std::int32_t high;
+    int low_copies;
+    std::int32_t from;
+    int below_from;
 };
 
 template <int capacity>
@@ -66,6 +76,7 @@ inline void start_candidates(candidate_list<capacity>& c, group_slots<capacity>&
     c.value = slots.value + slots.max_near;
     c.position = slots.position + slots.max_near;
     c.count = 0;
+    c.ranged = 0;
     c.wanted = wanted;
     c.cut_above = candidates_held<capacity>(wanted) + group_slots<capacity>::cut_room;
 }
@@ -75,6 +86,7 @@ template <int capacity>
 inline void start_collection(candidate_list<capacity>& c, std::int32_t bound)
 {
     c.count = 0;
+    c.ranged = 0;
     c.bound = bound;
     c.found = 0;
     c.budget = read_budget_per_pass * c.wanted;
@@ -91,6 +103,15 @@ inline int count_equal(const std::int32_t* values, int count, std::int32_t v)
     for (; i < count; ++i)
         equal += values[i] == v ? 1 : 0;
     return equal;
+}
+
+// How many of values[0, count) lie below v.
+inline int count_less(const std::int32_t* values, int count, std::int32_t v)
+{
+    int less = 0;
+    for (int i = 0; i < count; ++i)
+        less += values[i] < v ? 1 : 0;
+    return less;
 }
 
 // Shortens the list, keeping at least the `wanted` smallest in their order
@@ -113,16 +134,45 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
     const int count = c.count;
     const int wanted = c.wanted;
     const int most_kept = wanted + (count - wanted) / 2;
-    auto [low, high] = value_range(value, count);
+    // The range of the list and the copies of its least value, from those
+    // of what the last cut kept and a look at what came after it alone: a
+    // cut keeps every copy of the least value, so only the new part can
+    // change them. The range is the list's own, as a count from scratch
+    // would find it, so the rounds below are the same.
+    const int known = c.ranged;
+    SELSORT_CHECK(known < count);
+    const auto [new_low, new_high] = value_range(value + known, count - known);
+    const std::int32_t known_low = known != 0 ? c.low : new_low;
+    const std::int32_t low = std::min(known_low, new_low);
+    std::int32_t high = std::max(known != 0 ? c.high : new_high, new_high);
+    const int low_copies = (known != 0 && known_low == low ? c.low_copies : 0) +
+                           count_equal(value + known, count - known, low);
+    SELSORT_CHECK(low_copies == count_equal(value, count, low));
     // Where a group places copies of one value, as on few values of many
     // copies each, the smallest often has k of them: then the window closes
     // on it at once, with no round of counting, and the bound drops to it.
-    if (count_equal(value, count, low) >= wanted)
+    // The counting starts where the last cut's window began: the k-th
+    // smallest can only have fallen since, as those kept hold the k
+    // smallest before, so it lies at or below high, the largest kept. Those
+    // under the window were all kept, and only what came after can add to
+    // them. When they are k or more, the k-th lies under the window.
+    std::int32_t start = low;
+    int below = 0;
+    if (low_copies >= wanted) {
         high = low;
+    } else if (known != 0) {
+        const int under = c.below_from + count_less(value + known, count - known, c.from);
+        if (under < wanted) {
+            start = c.from;
+            below = under;
+        } else {
+            high = c.from - 1;  // no lower than low, which lies under c.from
+        }
+    }
     // A window found to be one value holds at least as many copies as may
     // be kept: a window is narrowed only then, or closed on the smallest.
-    const kth_window w = narrow_to_kth(value, count, wanted, low, high,
-                                       std::numeric_limits<int>::max(), most_kept);
+    const kth_window w = narrow_to_kth(value, count, wanted, start, high,
+                                       std::numeric_limits<int>::max(), most_kept, below);
     const std::int32_t last_kept = w.found ? w.from : w.to;
     int ties = w.found ? wanted - w.below : 0;  // of last_kept that stay; 0 for all
     // Without a branch, as in the count: which stay is a coin toss. A
@@ -149,6 +199,12 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
             largest_kept = std::max(largest_kept, value[j]);
         c.count = kept;
         c.bound = largest_kept + 1;  // every candidate is below the largest value
+        c.ranged = kept;
+        c.low = low;
+        c.high = largest_kept;
+        c.low_copies = low_copies;
+        c.from = w.from;
+        c.below_from = w.below;
         return;
     }
     for (int i = 0; i < count; ++i) {
@@ -163,6 +219,13 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
     }
     c.count = kept;
     c.bound = last_kept;
+    // A copy of last_kept stays, and of the least value as many as stayed.
+    c.ranged = kept;
+    c.low = low;
+    c.high = last_kept;
+    c.low_copies = low == last_kept ? wanted : low_copies;
+    c.from = last_kept;
+    c.below_from = w.below;
 }
 
 // Past the budget the bound fell too slowly (a guess far too high, on

@@ -36,7 +36,8 @@ struct kth_window {
 };
 
 // Rounds of counting towards the k-th smallest of values[0, count), which
-// lie in [low, high] and stay where they are. Each round counts, by bucket,
+// stay where they are: `below` of them lie under `low`, the k-th in [low,
+// high], and any others above high. Each round counts, by bucket,
 // the values inside a window of values, and those outside it in a bucket of
 // their own; the next window is the range that the values of the bucket
 // holding the k-th span, which for a cluster of near-equal values is far
@@ -48,10 +49,10 @@ struct kth_window {
 // its tallies.
 __attribute__((noinline)) inline kth_window
 narrow_to_kth(const value32* values, position32 count, position32 k, value32 low,
-              value32 high, position32 most_here, position32 most_through)
+              value32 high, position32 most_here, position32 most_through,
+              position32 below = 0)
 {
-    SELSORT_CHECK(k >= 1 && k <= count);
-    position32 below = 0;
+    SELSORT_CHECK(k >= 1 && k <= count && below < k);
     for (;;) {
         if (low == high)
             return {true, low, low, below, 0};

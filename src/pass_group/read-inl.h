@@ -97,6 +97,7 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
         if (count + removed > candidates.budget) {
             removed += count;
             candidates.bound = smallest_value;
+            candidates.ranged = 0;
             next = values;
             full = values + group_slots<capacity>::max_candidates;
         } else {
