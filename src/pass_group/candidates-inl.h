@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "debug_check.h"
+#include "element_types.h"
 #include "pass_group/counters.h"
 #include "pass_group/group.h"
 #include "pass_group/kth_smallest.h"
@@ -41,31 +42,31 @@ template <int capacity> struct group_slots {
     static constexpr int max_candidates =
         candidates_held<capacity>(capacity) + cut_room + static_cast<int>(block_length);
     static constexpr std::ptrdiff_t max_slots = max_near + max_candidates;
-    std::int32_t value[max_slots];
-    std::int32_t position[max_slots];  // as the passes move it
+    value32 value[max_slots];
+    position32 position[max_slots];  // as the passes move it
 };
 
 // The candidates, in position order, in the slots from max_near on. Only
 // values below `bound` are taken; a full list is cut back, and the bound
 // drops.
 template <int capacity> struct candidate_list {
-    std::int32_t* value;
-    std::int32_t* position;
+    value32* value;
+    position32* position;
     int count;
-    int wanted;          // k: at least the k smallest are kept
-    int cut_above;       // a list longer than this is cut before it takes a block
-    std::int32_t bound;  // smallest_value: nothing more is taken
-    int found;           // how many were ever taken
-    int budget;          // how many may be before the bound is given up
+    int wanted;     // k: at least the k smallest are kept
+    int cut_above;  // a list longer than this is cut before it takes a block
+    value32 bound;  // smallest_value: nothing more is taken
+    int found;      // how many were ever taken
+    int budget;     // how many may be before the bound is given up
     // What the last cut left: the list's first `ranged` candidates lie in
     // [low, high], `low_copies` of them hold low, and `below_from` lie
     // under `from`, where the last cut's window of counting began; 0 when
     // nothing is known, so that a cut looks again only at what came after.
     int ranged;
-    std::int32_t low;
-    std::int32_t high;
+    value32 low;
+    value32 high;
     int low_copies;
-    std::int32_t from;
+    value32 from;
     int below_from;
 };
 
@@ -83,7 +84,7 @@ inline void start_candidates(candidate_list<capacity>& c, group_slots<capacity>&
 
 // Starts a collection of the values below `bound`, with nothing yet taken.
 template <int capacity>
-inline void start_collection(candidate_list<capacity>& c, std::int32_t bound)
+inline void start_collection(candidate_list<capacity>& c, value32 bound)
 {
     c.count = 0;
     c.ranged = 0;
@@ -93,7 +94,7 @@ inline void start_collection(candidate_list<capacity>& c, std::int32_t bound)
 }
 
 // How many of values[0, count) equal v, a vector at a time.
-inline int count_equal(const std::int32_t* values, int count, std::int32_t v)
+inline int count_equal(const value32* values, int count, value32 v)
 {
     const vec same = splat(v);
     int equal = 0;
@@ -106,7 +107,7 @@ inline int count_equal(const std::int32_t* values, int count, std::int32_t v)
 }
 
 // How many of values[0, count) lie below v.
-inline int count_less(const std::int32_t* values, int count, std::int32_t v)
+inline int count_less(const value32* values, int count, value32 v)
 {
     int less = 0;
     for (int i = 0; i < count; ++i)
@@ -129,8 +130,8 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
     SELSORT_CHECK(c.count > c.wanted);
     SELSORT_COUNT(cuts, 1);
     // The list's fields are read once: its values could alias them.
-    std::int32_t* const value = c.value;
-    std::int32_t* const position = c.position;
+    value32* const value = c.value;
+    position32* const position = c.position;
     const int count = c.count;
     const int wanted = c.wanted;
     const int most_kept = wanted + (count - wanted) / 2;
@@ -142,9 +143,9 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
     const int known = c.ranged;
     SELSORT_CHECK(known < count);
     const auto [new_low, new_high] = value_range(value + known, count - known);
-    const std::int32_t known_low = known != 0 ? c.low : new_low;
-    const std::int32_t low = std::min(known_low, new_low);
-    std::int32_t high = std::max(known != 0 ? c.high : new_high, new_high);
+    const value32 known_low = known != 0 ? c.low : new_low;
+    const value32 low = std::min(known_low, new_low);
+    value32 high = std::max(known != 0 ? c.high : new_high, new_high);
     const int low_copies = (known != 0 && known_low == low ? c.low_copies : 0) +
                            count_equal(value + known, count - known, low);
     SELSORT_CHECK(low_copies == count_equal(value, count, low));
@@ -156,7 +157,7 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
     // smallest before, so it lies at or below high, the largest kept. Those
     // under the window were all kept, and only what came after can add to
     // them. When they are k or more, the k-th lies under the window.
-    std::int32_t start = low;
+    value32 start = low;
     int below = 0;
     if (low_copies >= wanted) {
         high = low;
@@ -173,7 +174,7 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
     // be kept: a window is narrowed only then, or closed on the smallest.
     const kth_window w = narrow_to_kth(value, count, wanted, start, high,
                                        std::numeric_limits<int>::max(), most_kept, below);
-    const std::int32_t last_kept = w.found ? w.from : w.to;
+    const value32 last_kept = w.found ? w.from : w.to;
     int ties = w.found ? wanted - w.below : 0;  // of last_kept that stay; 0 for all
     // Without a branch, as in the count: which stay is a coin toss. A
     // vector at a time, loaded before any of it is stored: stores to where
@@ -188,13 +189,13 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
                                lane_bits(v <= keep_to));
         }
         for (; i < count; ++i) {
-            const std::int32_t v = value[i];
-            const std::int32_t at = position[i];
+            const value32 v = value[i];
+            const position32 at = position[i];
             value[kept] = v;
             position[kept] = at;
             kept += at_most(v, last_kept);
         }
-        std::int32_t largest_kept = value[0];
+        value32 largest_kept = value[0];
         for (int j = 1; j < kept; ++j)
             largest_kept = std::max(largest_kept, value[j]);
         c.count = kept;
@@ -208,8 +209,8 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
         return;
     }
     for (int i = 0; i < count; ++i) {
-        const std::int32_t v = value[i];
-        const std::int32_t at = position[i];
+        const value32 v = value[i];
+        const position32 at = position[i];
         const std::int32_t tie =
             static_cast<std::int32_t>(v == last_kept) & at_most(1, ties);
         value[kept] = v;
@@ -240,15 +241,15 @@ template <int capacity> inline void count_taken(candidate_list<capacity>& c, int
 
 // Takes the element at `p` if it lies below the bound (4).
 template <int capacity>
-inline void collect_one(candidate_list<capacity>& c, const std::int32_t* first,
-                        const std::int32_t* p)
+inline void collect_one(candidate_list<capacity>& c, const value32* first,
+                        const value32* p)
 {
     if (c.count > c.cut_above)
         cut_to_smallest(c);
     if (*p >= c.bound)
         return;
     c.value[c.count] = *p;
-    c.position[c.count] = static_cast<std::int32_t>(p - first);
+    c.position[c.count] = static_cast<position32>(p - first);
     count_taken(c, 1);
 }
 
@@ -261,8 +262,8 @@ inline void collect_one(candidate_list<capacity>& c, const std::int32_t* first,
 // where most blocks hold no more than `few`. Either list may be written up
 // to a block's length on.
 template <int few>
-inline int take_hits(std::int32_t* values, std::int32_t* positions, const std::int32_t* p,
-                     std::int32_t offset, std::uint64_t hits)
+inline int take_hits(value32* values, position32* positions, const value32* p,
+                     position32 offset, std::uint64_t hits)
 {
     static_assert(block_length <= std::numeric_limits<std::uint64_t>::digits,
                   "a block's lanes fit one mask");
@@ -273,7 +274,7 @@ inline int take_hits(std::int32_t* values, std::int32_t* positions, const std::i
         for (int h = 0; h < few; ++h, hits &= hits - 1) {
             const auto i = static_cast<std::size_t>(__builtin_ctzll(hits | last_lane));
             values[h] = p[i];
-            positions[h] = offset + static_cast<std::int32_t>(i);
+            positions[h] = offset + static_cast<position32>(i);
         }
         return taken;
     }
@@ -294,7 +295,7 @@ inline int take_hits(std::int32_t* values, std::int32_t* positions, const std::i
         for (int h = 0; hits != 0; ++h, hits &= hits - 1) {
             const auto i = static_cast<std::size_t>(__builtin_ctzll(hits));
             values[h] = p[i];
-            positions[h] = offset + static_cast<std::int32_t>(i);
+            positions[h] = offset + static_cast<position32>(i);
         }
         return taken;
     }
@@ -310,13 +311,13 @@ inline int take_hits(std::int32_t* values, std::int32_t* positions, const std::i
 
 // Takes the elements of the block at `p` below the bound (4), all at once.
 template <int capacity>
-inline void collect_block(candidate_list<capacity>& c, const std::int32_t* first,
-                          const std::int32_t* p)
+inline void collect_block(candidate_list<capacity>& c, const value32* first,
+                          const value32* p)
 {
     if (c.count > c.cut_above)
         cut_to_smallest(c);
     const int taken = take_hits<few_hits>(c.value + c.count, c.position + c.count, p,
-                                          static_cast<std::int32_t>(p - first),
+                                          static_cast<position32>(p - first),
                                           block_hits(p, splat(c.bound)));
     count_taken(c, taken);
 }

@@ -23,10 +23,10 @@
 struct value_buckets {
     std::uint32_t buckets;
     int shift = 0;
-    std::int32_t low;
-    std::int32_t high;
+    value32 low;
+    value32 high;
 
-    value_buckets(std::int32_t from, std::int32_t to) : low(from), high(to)
+    value_buckets(value32 from, value32 to) : low(from), high(to)
     {
         const std::uint32_t range =
             static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
@@ -34,21 +34,21 @@ struct value_buckets {
             ++shift;
         buckets = (range >> shift) + 1;
     }
-    std::uint32_t bucket_of(std::int32_t v) const
+    std::uint32_t bucket_of(value32 v) const
     {
         return (static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low)) >> shift;
     }
-    std::int32_t bucket_low(std::uint32_t b) const
+    value32 bucket_low(std::uint32_t b) const
     {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + (b << shift));
+        return static_cast<value32>(static_cast<std::uint32_t>(low) + (b << shift));
     }
-    std::int32_t bucket_high(std::uint32_t b) const
+    value32 bucket_high(std::uint32_t b) const
     {
         const std::uint32_t last_in = (b << shift) + ((1U << shift) - 1);
         return last_in >=
                        static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low)
                    ? high
-                   : static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + last_in);
+                   : static_cast<value32>(static_cast<std::uint32_t>(low) + last_in);
     }
 };
 
@@ -60,13 +60,13 @@ using window_tally = std::uint32_t[window_tallies][(1U << bucket_bits) + 1];
 // outside [b.low, b.high] in bucket b.buckets. Without a branch: in a list
 // of clusters, whether a value lies in the window is a coin toss.
 inline void count_by_bucket(window_tally& tally, const value_buckets& b,
-                            const std::int32_t* values, int count)
+                            const value32* values, int count)
 {
     for (auto& t : tally)
         std::fill(t, t + b.buckets + 1, 0U);
     const std::uint32_t window =
         static_cast<std::uint32_t>(b.high) - static_cast<std::uint32_t>(b.low);
-    const auto bucket = [&b, window](std::int32_t v) {
+    const auto bucket = [&b, window](value32 v) {
         const std::uint32_t above =
             static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(b.low);
         const std::uint32_t inside = 0U - static_cast<std::uint32_t>(above <= window);
@@ -83,15 +83,15 @@ inline void count_by_bucket(window_tally& tally, const value_buckets& b,
 // The least and the greatest of the values[0, count) that lie in [from, to]
 // (at least one must), found without a branch, as in the count: whether a
 // value lies inside is a coin toss.
-inline std::pair<std::int32_t, std::int32_t>
-range_inside(const std::int32_t* values, int count, std::int32_t from, std::int32_t to)
+inline std::pair<value32, value32> range_inside(const value32* values, int count,
+                                                value32 from, value32 to)
 {
     const std::uint32_t width =
         static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
-    std::int32_t low = to;
-    std::int32_t high = from;
+    value32 low = to;
+    value32 high = from;
     for (int i = 0; i < count; ++i) {
-        const std::int32_t v = values[i];
+        const value32 v = values[i];
         const auto inside = static_cast<std::int32_t>(
             static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(from) <= width);
         low = std::min(low, select(inside, v, to));
