@@ -208,7 +208,26 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
         c.below_from = w.below;
         return;
     }
-    for (int i = 0; i < count; ++i) {
+    // The copies of last_kept come in position order, lane by lane: those
+    // of a vector past the first `ties` are dropped, which happens in one
+    // vector of the cut at most, and once none are left, all are.
+    const vec keep_below = splat(last_kept);
+    int i = 0;
+    for (; count - i >= lanes; i += static_cast<int>(lanes)) {
+        const vec v = load(value + i);
+        unsigned copies =
+            lane_bits(v == keep_below) & (0U - static_cast<unsigned>(ties > 0));
+        if (__builtin_popcount(copies) > ties) {
+            unsigned first_copies = 0;
+            for (int t = 0; t < ties; ++t, copies &= copies - 1)
+                first_copies |= copies & (0U - copies);
+            copies = first_copies;
+        }
+        ties -= __builtin_popcount(copies);
+        kept += pack_lanes(value + kept, position + kept, v, load(position + i),
+                           lanes_below(v, keep_below) | copies);
+    }
+    for (; i < count; ++i) {
         const value32 v = value[i];
         const position32 at = position[i];
         const std::int32_t tie =
