@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 #include "debug_check.h"
 #include "element_types.h"
@@ -148,7 +149,8 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
     value32 high = std::max(known != 0 ? c.high : new_high, new_high);
     const int low_copies = (known != 0 && known_low == low ? c.low_copies : 0) +
                            count_equal(value + known, count - known, low);
-    SELSORT_CHECK(low_copies == count_equal(value, count, low));
+    SELSORT_CHECK(low_copies == count_equal(value, count, low) &&
+                  std::make_pair(low, high) == value_range(value, count));
     // Where a group places copies of one value, as on few values of many
     // copies each, the smallest often has k of them: then the window closes
     // on it at once, with no round of counting, and the bound drops to it.
@@ -166,6 +168,7 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
         if (under < wanted) {
             start = c.from;
             below = under;
+            SELSORT_CHECK(below == count_less(value, count, start));
         } else {
             high = c.from - 1;  // no lower than low, which lies under c.from
         }
