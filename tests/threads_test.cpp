@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The sort on several threads at once, each making the textbook exchanges.
 
-#include "cluster_inputs.h"
+#include "input_patterns.h"
 #include "exchange_log.h"
 #include "reference_exchanges.h"
 #include "selection_sort.h"

@@ -4,7 +4,7 @@
 
 #include "stack_cases.h"
 
-#include "cluster_inputs.h"
+#include "input_patterns.h"
 #include "painted_stack.h"
 #include "selection_sort.h"
 
