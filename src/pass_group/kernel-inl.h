@@ -99,8 +99,26 @@ template <int capacity> union group_scratch {
     pass_order<capacity> order;
 };
 
-// See group_kernel for what it finds.
-template <int capacity>
+// The steps of a group, which the phase benchmark times one by one
+// (bench/group_phases-inl.h) through a hook of its own: a type, so that the
+// kernel keeps group_kernel's form. The sort's hook does nothing, and is
+// called beside each step rather than wrapping it, so that its kernel is the
+// same code as with no hook at all.
+enum class group_step { read, exact, fill, sort, passes };
+
+struct no_step_hook {
+    static void start(group_step) {}
+    static void stop(group_step) {}
+    // Even empty, calls given the region changed GCC 12's register choices
+    // in the kernel: a hook that has no use for them is not called at all.
+    static constexpr bool looks_beside_read = false;
+};
+
+// See group_kernel for what it finds. Each step runs between
+// Hook::start(step) and Hook::stop(step); where Hook::looks_beside_read,
+// Hook::before_read and Hook::after_read are given (first, far, last,
+// passes, minima) on each side of the read.
+template <int capacity, class Hook = no_step_hook>
 inline void find_group_minima_with(const std::int32_t* first, const std::int32_t* last,
                                    int passes, group_guess& guess,
                                    std::int32_t* minimum_at)
@@ -125,15 +143,36 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
         const std::int64_t bound = guess.bound != group_guess::none
                                        ? guess.bound
                                        : sampled_bound<capacity>(far, last, passes);
-        if (!collect_in_one_read(candidates, minima, first, far, last, bound))
+        if constexpr (Hook::looks_beside_read)
+            Hook::before_read(first, far, last, passes, minima);
+        Hook::start(group_step::read);
+        const bool complete =
+            collect_in_one_read(candidates, minima, first, far, last, bound);
+        Hook::stop(group_step::read);
+        if constexpr (Hook::looks_beside_read)
+            Hook::after_read(first, far, last, passes, minima);
+        if (!complete) {
+            Hook::start(group_step::exact);
             collect_from_superblocks(candidates, minima, first, far, last);
+            Hook::stop(group_step::exact);
+        }
     }
 
     pass_order<capacity>& order = *new (&scratch.order) pass_order<capacity>;
-    const int placeable =
-        sort_listed(list_slots(slots, order, first, near, candidates, passes));
+    int placeable = 0;
+    {
+        Hook::start(group_step::fill);
+        const slot_listing<capacity> listing =
+            list_slots(slots, order, first, near, candidates, passes);
+        Hook::stop(group_step::fill);
+        Hook::start(group_step::sort);
+        placeable = sort_listed(listing);
+        Hook::stop(group_step::sort);
+    }
+    Hook::start(group_step::passes);
     const auto placed = run_passes(slots, order, placeable, passes, near, minimum_at);
     carry_guess(guess, placed.first, placed.second, passes);
+    Hook::stop(group_step::passes);
 }
 
 SELSORT_TARGET_END
