@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -199,6 +200,25 @@ std::vector<std::size_t> every_length_to_300(int /*passes*/)
     return lengths;
 }
 
+// The patterns but the plain ones that sort fastest and the inputs found at
+// hundreds of thousands of elements and more, which LongInput sorts: for the
+// kernels at every group size, where each pattern costs minutes of the
+// coverage build.
+const std::vector<shape>& shapes_against_the_guess()
+{
+    static const std::vector<shape> all = [] {
+        const std::string plain[] = {"equal", "few", "sawtooth", "organ", "asc_runs"};
+        std::vector<shape> v;
+        for (const shape& s : shapes())
+            if (std::find(std::begin(plain), std::end(plain), s.name) ==
+                    std::end(plain) &&
+                s.name.rfind("found_", 0) != 0)
+                v.push_back(s);
+        return v;
+    }();
+    return all;
+}
+
 // The kernels of a table at group sizes the sort may not choose, each with
 // the lengths that `lengths` gives for the size and every input of
 // `inputs`.
@@ -243,7 +263,7 @@ const kernel_case kernel_cases[] = {
          const auto shortest = static_cast<std::size_t>(min_grouped_length(passes));
          return std::vector<std::size_t>{shortest, shortest + 7, 5 * shortest};
      },
-     shapes},
+     shapes_against_the_guess},
     // The kernels at the tiny capacity, where a few thousand elements take
     // every path the sort's own capacities take only past millions: from
     // superblocks of one block to several, with a short last one, and with
@@ -255,7 +275,7 @@ const kernel_case kernel_cases[] = {
          return std::vector<std::size_t>{
              static_cast<std::size_t>(min_grouped_length(passes)), 3001, 20000};
      },
-     shapes},
+     shapes_against_the_guess},
 };
 
 // For the test's listing and failures.
