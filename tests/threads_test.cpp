@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The sort on several threads at once, each making the textbook exchanges.
 
-#include "input_patterns.h"
 #include "exchange_log.h"
+#include "input_patterns.h"
 #include "reference_exchanges.h"
 #include "selection_sort.h"
 
