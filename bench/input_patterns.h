@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "element_types.h"
 #include "input_family.h"
 
 namespace input_patterns_detail {
 
-constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
+constexpr value32 int_min = std::numeric_limits<value32>::min();
+constexpr value32 int_max = std::numeric_limits<value32>::max();
 
 }  // namespace input_patterns_detail
 
@@ -38,21 +39,21 @@ inline std::int64_t run_gap(std::size_t n, std::size_t run)
 
 // n values from value(i, rng), in position order.
 template <class Value>
-std::vector<std::int32_t> each_value(std::size_t n, std::mt19937& rng, Value value)
+std::vector<value32> each_value(std::size_t n, std::mt19937& rng, Value value)
 {
-    std::vector<std::int32_t> v(n);
+    std::vector<value32> v(n);
     for (std::size_t i = 0; i < n; ++i)
         v[i] = value(i, rng);
     return v;
 }
 
-inline std::int32_t any_value(std::size_t, std::mt19937& rng)
+inline value32 any_value(std::size_t, std::mt19937& rng)
 {
-    return std::uniform_int_distribution<std::int32_t>(
-        input_patterns_detail::int_min, input_patterns_detail::int_max)(rng);
+    return std::uniform_int_distribution<value32>(input_patterns_detail::int_min,
+                                                  input_patterns_detail::int_max)(rng);
 }
 
-inline std::vector<std::int32_t> sorted_descending(std::vector<std::int32_t> v)
+inline std::vector<value32> sorted_descending(std::vector<value32> v)
 {
     std::sort(v.begin(), v.end(), std::greater<>());
     return v;
@@ -60,29 +61,29 @@ inline std::vector<std::int32_t> sorted_descending(std::vector<std::int32_t> v)
 
 // Runs of `length` equal values, each run_gap away from the one before: the
 // whole array climbs or falls in steps, with ties inside every step.
-inline std::vector<std::int32_t> steps(std::size_t n, std::size_t length, bool descending)
+inline std::vector<value32> steps(std::size_t n, std::size_t length, bool descending)
 {
     using namespace input_patterns_detail;
     const std::int64_t gap = run_gap(n, length);
-    std::vector<std::int32_t> v(n);
+    std::vector<value32> v(n);
     for (std::size_t i = 0; i < n; ++i) {
         const std::int64_t step = static_cast<std::int64_t>(i / length) * gap;
-        v[i] = static_cast<std::int32_t>(descending ? int_max - step : int_min + step);
+        v[i] = static_cast<value32>(descending ? int_max - step : int_min + step);
     }
     return v;
 }
 
 // Blocks of 64 values within 100 of a base drawn anew for each block, far
 // from the last one.
-inline std::vector<std::int32_t> jump(std::size_t n, std::mt19937& rng)
+inline std::vector<value32> jump(std::size_t n, std::mt19937& rng)
 {
     using namespace input_patterns_detail;
-    std::int32_t base = 0;
+    value32 base = 0;
     return each_value(n, rng, [&base](std::size_t i, std::mt19937& r) {
         if (i % 64 == 0)
-            base = std::uniform_int_distribution<std::int32_t>(int_min + 100,
-                                                               int_max - 100)(r);
-        return base + std::uniform_int_distribution<std::int32_t>(-100, 100)(r);
+            base =
+                std::uniform_int_distribution<value32>(int_min + 100, int_max - 100)(r);
+        return base + std::uniform_int_distribution<value32>(-100, 100)(r);
     });
 }
 
@@ -90,18 +91,17 @@ inline std::vector<std::int32_t> jump(std::size_t n, std::mt19937& rng)
 // with a far jump before every `period`-th, shuffled: a group whose guess is
 // carried across a jump finds it too low and takes the exact path after its
 // read.
-inline std::vector<std::int32_t> cluster_jumps(std::size_t n, std::size_t size,
-                                               std::size_t period, std::mt19937& rng,
-                                               unsigned spread = 10)
+inline std::vector<value32> cluster_jumps(std::size_t n, std::size_t size,
+                                          std::size_t period, std::mt19937& rng,
+                                          unsigned spread = 10)
 {
-    std::vector<std::int32_t> v(n);
+    std::vector<value32> v(n);
     const std::int64_t far = run_gap(n, period * size);
     std::int64_t base = input_patterns_detail::int_min;
     for (std::size_t i = 0; i < n; ++i) {
         if (i % size == 0 && i != 0)
             base += i / size % period == 0 ? far : 1000;
-        v[i] =
-            static_cast<std::int32_t>(base + static_cast<std::int64_t>(rng() % spread));
+        v[i] = static_cast<value32>(base + static_cast<std::int64_t>(rng() % spread));
     }
     std::shuffle(v.begin(), v.end(), rng);
     return v;
@@ -111,17 +111,15 @@ inline std::vector<std::int32_t> cluster_jumps(std::size_t n, std::size_t size,
 // vector of each block of 64 leaves; that vector holds values near the
 // largest. The sample that the exact path after a wrong guess takes, one
 // vector in eight, sees only those, and its window is no help.
-inline std::vector<std::int32_t> sample_blind(std::size_t n, std::mt19937& rng,
-                                              unsigned spread)
+inline std::vector<value32> sample_blind(std::size_t n, std::mt19937& rng,
+                                         unsigned spread)
 {
     using namespace input_patterns_detail;
     const std::size_t sampled = n / 64 * 8 + std::min<std::size_t>(n % 64, 8);
-    const std::vector<std::int32_t> rest =
-        cluster_jumps(n - sampled, 1024, 3, rng, spread);
-    std::vector<std::int32_t> v(n);
+    const std::vector<value32> rest = cluster_jumps(n - sampled, 1024, 3, rng, spread);
+    std::vector<value32> v(n);
     for (std::size_t i = 0, next = 0; i < n; ++i)
-        v[i] =
-            i % 64 < 8 ? int_max - static_cast<std::int32_t>(rng() % 1000) : rest[next++];
+        v[i] = i % 64 < 8 ? int_max - static_cast<value32>(rng() % 1000) : rest[next++];
     return v;
 }
 
@@ -129,41 +127,41 @@ inline std::vector<std::int32_t> sample_blind(std::size_t n, std::mt19937& rng,
 // do: the spread of the next group's values says nothing of the last
 // group's. Each is about 1.02 times the one before, from 2 up, with a random
 // sign.
-inline std::int32_t geometric_value(std::size_t, std::mt19937& rng)
+inline value32 geometric_value(std::size_t, std::mt19937& rng)
 {
     const int j = std::uniform_int_distribution<int>(0, 999)(rng);
-    const auto magnitude = static_cast<std::int32_t>(2.0 * std::pow(1.02, j));
+    const auto magnitude = static_cast<value32>(2.0 * std::pow(1.02, j));
     return rng() % 2 == 0 ? magnitude : -magnitude;
 }
 
 // A power of two from 1 to 2^30, and with `noisy` up to 1/16 of it more,
 // with a random sign.
-inline std::int32_t signed_power_of_two(std::mt19937& rng, bool noisy)
+inline value32 signed_power_of_two(std::mt19937& rng, bool noisy)
 {
     const int j = std::uniform_int_distribution<int>(0, 30)(rng);
-    std::int32_t magnitude = std::int32_t{1} << j;
+    value32 magnitude = value32{1} << j;
     if (noisy)
-        magnitude += static_cast<std::int32_t>(rng() % (magnitude / 16 + 1));
+        magnitude += static_cast<value32>(rng() % (magnitude / 16 + 1));
     return rng() % 2 == 0 ? magnitude : -magnitude;
 }
 
 // Log-normal magnitudes, as sizes and prices are: e^N(10, 3), at most the
 // largest value.
-inline std::int32_t log_normal_value(std::size_t, std::mt19937& rng)
+inline value32 log_normal_value(std::size_t, std::mt19937& rng)
 {
     const double v = std::exp(std::normal_distribution<double>(10.0, 3.0)(rng));
     return v >= input_patterns_detail::int_max ? input_patterns_detail::int_max
-                                               : static_cast<std::int32_t>(v);
+                                               : static_cast<value32>(v);
 }
 
-inline std::int32_t one_of_four(std::size_t, std::mt19937& rng)
+inline value32 one_of_four(std::size_t, std::mt19937& rng)
 {
-    return std::uniform_int_distribution<std::int32_t>(0, 3)(rng);
+    return std::uniform_int_distribution<value32>(0, 3)(rng);
 }
 
 // The i-th of the worst inputs the search found, at the seed it found them
 // with: another seed would be another input, not the one found.
-template <int i> std::vector<std::int32_t> found(std::size_t n, std::mt19937&)
+template <int i> std::vector<value32> found(std::size_t n, std::mt19937&)
 {
     family_point p;
     family_point_named(found_inputs[i].name, p);
@@ -179,7 +177,7 @@ template <int i> std::vector<std::int32_t> found(std::size_t n, std::mt19937&)
 // budget and the kernel's sentinel.
 struct input_pattern {
     const char* name;
-    std::vector<std::int32_t> (*make)(std::size_t n, std::mt19937& rng);
+    std::vector<value32> (*make)(std::size_t n, std::mt19937& rng);
     // Whether the benchmark and the whole runs sort it.
     bool benchmarked;
     // Whether selsort's own sort also runs at the largest sizes on it in the
@@ -193,7 +191,7 @@ inline const input_pattern input_patterns[] = {
      true},
     {"sorted",
      [](std::size_t n, std::mt19937& rng) {
-         std::vector<std::int32_t> v = each_value(n, rng, any_value);
+         std::vector<value32> v = each_value(n, rng, any_value);
          std::sort(v.begin(), v.end());
          return v;
      },
@@ -203,9 +201,8 @@ inline const input_pattern input_patterns[] = {
          return sorted_descending(each_value(n, rng, any_value));
      },
      true, false},
-    {"equal",
-     [](std::size_t n, std::mt19937&) { return std::vector<std::int32_t>(n, 7); }, true,
-     false},
+    {"equal", [](std::size_t n, std::mt19937&) { return std::vector<value32>(n, 7); },
+     true, false},
     {"few",
      [](std::size_t n, std::mt19937& rng) { return each_value(n, rng, one_of_four); },
      true, false},
@@ -220,14 +217,14 @@ inline const input_pattern input_patterns[] = {
     {"sawtooth",
      [](std::size_t n, std::mt19937& rng) {
          return each_value(n, rng, [](std::size_t i, std::mt19937&) {
-             return static_cast<std::int32_t>(i % 1000);
+             return static_cast<value32>(i % 1000);
          });
      },
      true, false},
     {"organ",
      [](std::size_t n, std::mt19937& rng) {
          return each_value(n, rng, [n](std::size_t i, std::mt19937&) {
-             return static_cast<std::int32_t>(std::min(i, n - 1 - i));
+             return static_cast<value32>(std::min(i, n - 1 - i));
          });
      },
      true, false},
@@ -253,7 +250,7 @@ inline const input_pattern input_patterns[] = {
     {"few_desc",
      [](std::size_t n, std::mt19937& rng) {
          return sorted_descending(each_value(n, rng, [](std::size_t, std::mt19937& r) {
-             return std::uniform_int_distribution<std::int32_t>(0, 15)(r);
+             return std::uniform_int_distribution<value32>(0, 15)(r);
          }));
      },
      true, true},
@@ -291,23 +288,22 @@ inline const input_pattern input_patterns[] = {
     // groups whose minima lie a step apart, then far apart.
     {"alternating_steps",
      [](std::size_t n, std::mt19937&) {
-         std::vector<std::int32_t> v(n);
+         std::vector<value32> v(n);
          const std::int64_t big = run_gap(n, 128);
          std::int64_t x = input_patterns_detail::int_min;
          for (std::size_t c = 0; c * 64 < n; ++c, x += c % 2 != 0 ? big : 1)
              for (std::size_t i = c * 64; i < std::min(n, c * 64 + 64); ++i)
-                 v[n - 1 - i] = static_cast<std::int32_t>(x);
+                 v[n - 1 - i] = static_cast<value32>(x);
          return v;
      },
      false, false},
     // A few sparse values before dense ones, falling.
     {"sparse_then_dense",
      [](std::size_t n, std::mt19937& rng) {
-         std::uniform_int_distribution<std::int32_t> dense(1 << 30,
-                                                           (1 << 30) + (1 << 16));
+         std::uniform_int_distribution<value32> dense(1 << 30, (1 << 30) + (1 << 16));
          return sorted_descending(
              each_value(n, rng, [&dense](std::size_t i, std::mt19937& r) {
-                 return i < 256 ? static_cast<std::int32_t>(i) << 22 : dense(r);
+                 return i < 256 ? static_cast<value32>(i) << 22 : dense(r);
              }));
      },
      false, false},
@@ -315,12 +311,11 @@ inline const input_pattern input_patterns[] = {
     // left, and needs values just below the largest.
     {"two_far_clusters",
      [](std::size_t n, std::mt19937& rng) {
-         std::vector<std::int32_t> v =
-             each_value(n, rng, [n](std::size_t i, std::mt19937& r) {
-                 return i < n / 3 ? static_cast<std::int32_t>(r() % 10)
-                                  : (i < 2 * n / 3 ? input_patterns_detail::int_max - 1
-                                                   : input_patterns_detail::int_max);
-             });
+         std::vector<value32> v = each_value(n, rng, [n](std::size_t i, std::mt19937& r) {
+             return i < n / 3 ? static_cast<value32>(r() % 10)
+                              : (i < 2 * n / 3 ? input_patterns_detail::int_max - 1
+                                               : input_patterns_detail::int_max);
+         });
          std::shuffle(v.begin(), v.end(), rng);
          return v;
      },
@@ -329,14 +324,14 @@ inline const input_pattern input_patterns[] = {
     {"mostly_largest",
      [](std::size_t n, std::mt19937& rng) {
          return each_value(n, rng, [](std::size_t, std::mt19937& r) {
-             const std::int32_t choices[] = {input_patterns_detail::int_max,
-                                             input_patterns_detail::int_max,
-                                             input_patterns_detail::int_max,
-                                             input_patterns_detail::int_max,
-                                             input_patterns_detail::int_max,
-                                             input_patterns_detail::int_max,
-                                             -5,
-                                             0};
+             const value32 choices[] = {input_patterns_detail::int_max,
+                                        input_patterns_detail::int_max,
+                                        input_patterns_detail::int_max,
+                                        input_patterns_detail::int_max,
+                                        input_patterns_detail::int_max,
+                                        input_patterns_detail::int_max,
+                                        -5,
+                                        0};
              return choices[std::uniform_int_distribution<std::size_t>(0, 7)(r)];
          });
      },
@@ -359,8 +354,8 @@ inline const input_pattern* input_pattern_named(const std::string& name)
 }
 
 // n values of pattern p from `seed`.
-inline std::vector<std::int32_t> make_input(const input_pattern& p, std::size_t n,
-                                            unsigned seed = benchmark_seed)
+inline std::vector<value32> make_input(const input_pattern& p, std::size_t n,
+                                       unsigned seed = benchmark_seed)
 {
     std::mt19937 rng(seed);
     return p.make(n, rng);

@@ -55,10 +55,10 @@ int main(int argc, char** argv)
     if (!read_number(argv[2], INT32_MAX, n) ||
         (argc == 4 && !read_number(argv[3], UINT32_MAX, seed)))
         return usage();
-    const std::vector<std::int32_t> v =
+    const std::vector<value32> v =
         make_input(*p, static_cast<std::size_t>(n), static_cast<unsigned>(seed));
     std::printf("%llu\n", n);
-    for (const std::int32_t x : v)
+    for (const value32 x : v)
         std::printf("%ld\n", static_cast<long>(x));
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
