@@ -158,9 +158,9 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
         }
         std::tie(low, high) = range_inside(value, count, from, to);
     }
-    // Without a branch, as in the count: which stay is a coin toss. A
-    // vector at a time, loaded before any of it is stored: stores to where
-    // the next loads may read would make each load wait.
+    // Without a branch (see simd/target.h). A vector at a time, loaded
+    // before any of it is stored: stores to where the next loads may read
+    // would make each load wait.
     int kept = 0;
     if (ties == 0) {
         const vec keep_to = splat(last_kept);

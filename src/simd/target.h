@@ -33,9 +33,14 @@ alignas(64) inline constexpr block_offsets offsets_in_block{};
 constexpr std::int32_t largest_value = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t smallest_value = std::numeric_limits<std::int32_t>::min();
 
-// Conditions as arithmetic. Compilers make a branch of a condition that is
-// used for more than one thing, and where the outcome is a coin toss, as
-// whether an element is kept often is, it mispredicts half the time.
+// Conditions as arithmetic, for the loops whose condition is a coin toss:
+// whether an element of a list is kept, or lies in a window, or whether a
+// block holds a hit, where the values stand in no order the predictor can
+// learn (random values, clusters). A branch there mispredicts about half
+// the time, so those loops compute both outcomes and keep one; the loops
+// that rely on this say "without a branch" and cite this note. Compilers
+// make a branch of a condition that is used for more than one thing, so
+// such a condition is written with these rather than as `?:` or `if`.
 // 1 when a <= b, else 0:
 inline std::int32_t at_most(std::int32_t a, std::int32_t b)
 {
