@@ -56,8 +56,8 @@ inline char* format_sixteens(const std::int32_t* first, std::size_t rounds, char
         // The magnitude as an unsigned lane: -2147483648 stays 2^31.
         const __m512i magnitude =
             _mm512_abs_epi32(_mm512_permutexvar_epi32(order, values));
-        // Below 2^32, x * 1441151881 >> 57 is x / 10^8; below 10^8,
-        // x * 109951163 >> 40 is x / 10^4.
+        // x / 10^8 and x / 10^4 with the AVX2 formatter's constants, whose
+        // ranges of exactness format_int32_avx2.cpp gives.
         const __m512i leading = divide(magnitude, 1441151881U, 57);  // at most 21
         const __m512i last_eight = _mm512_sub_epi32(
             magnitude, _mm512_mullo_epi32(leading, _mm512_set1_epi32(100000000)));

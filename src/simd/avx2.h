@@ -40,12 +40,11 @@ using vec = std::int32_t __attribute__((vector_size(32)));
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
 constexpr std::ptrdiff_t block_vectors = block_length / lanes;
 
-// Whether pack_lanes packs a vector in a register, in a few steps.
+// pack_lanes packs a vector in a register (take_hits, candidates-inl.h).
 constexpr bool packs_in_register = true;
 
-// Whether the read, where most blocks have no hits, notes a stretch's blocks
-// with hits before it takes them: here block_hits takes few steps, and the
-// read takes each block's hits as it reads the block.
+// block_hits takes few steps, so the read takes each block's hits as it
+// reads the block (notes_hit_blocks: see read_noting, read-inl.h).
 constexpr bool notes_hit_blocks = false;
 
 // From any address: the loads of a scan's first vector and of the kernel's

@@ -29,14 +29,13 @@ using vec = std::int32_t __attribute__((vector_size(16)));
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
 constexpr std::ptrdiff_t block_vectors = block_length / lanes;
 
-// Whether pack_lanes packs a vector in a register, in a few steps: here it
-// writes the lanes one by one.
+// pack_lanes writes the lanes one by one, so take_hits (candidates-inl.h)
+// takes a block's many hits in one loop over its mask instead.
 constexpr bool packs_in_register = false;
 
-// Whether the read, where most blocks have no hits, notes a stretch's blocks
-// with hits before it takes them: here block_hits takes many steps (sixteen
-// vectors, and without SSE2 a mask from each), so it is made only for the
-// blocks that have hits.
+// block_hits takes many steps (sixteen vectors, and without SSE2 a mask
+// from each), so where most blocks have no hits the read makes it only for
+// the blocks that have some (see read_noting, read-inl.h).
 constexpr bool notes_hit_blocks = true;
 
 inline vec load(const std::int32_t* p)
