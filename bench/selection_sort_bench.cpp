@@ -23,7 +23,7 @@
 #include "pass_group/kernel_table.h"
 #include "selection_sort.h"
 #include "simd/dispatch.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 #include "single_pass_selection_sort.h"
 #include "textbook_selection_sort.h"
 

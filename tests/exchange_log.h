@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "pass_group/kernel_table.h"
-#include "pass_group/tiny.h"
+#include "pass_group/tiny_kernels.h"
 #include "selection_sort.h"
 #include "selsort/selection_sort.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "simd/dispatch.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 // "-2147483648 ": the most one value and its space take.
 constexpr std::size_t format_widest = 12;
@@ -100,7 +100,7 @@ inline char* format_one(std::int32_t value, char* out)
     return out + length + 1;
 }
 
-// The formatters, each in its target's namespace (simd/targets.h), and
+// The formatters, each in its target's namespace (simd/target_list.h), and
 // found there for the table by own_format_run: each requires a CPU with the
 // features its row names. The 16-byte target's formats one value at a
 // time, in scalar code on 64-bit words.

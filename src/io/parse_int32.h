@@ -13,7 +13,7 @@
 #include <iterator>
 
 #include "simd/dispatch.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 // Whether `c` is one of the characters formatted extraction skips in the
 // classic locale: space, \t \n \v \f \r.
@@ -288,7 +288,7 @@ char_classes classify_block_words(const char* block);
 // the same as classify_block_words.
 char_classes classify_block_vec128(const char* block);
 
-// The run parsers, each in its target's namespace (simd/targets.h), and
+// The run parsers, each in its target's namespace (simd/target_list.h), and
 // found there for the table by own_parse_run: each requires a CPU with the
 // features its row names.
 namespace vec128 {

@@ -13,7 +13,7 @@
 #include <iterator>
 
 #include "pass_group/tuning.h"
-#include "simd/target.h"
+#include "simd/target_common.h"
 
 // Built where the compiler has GCC-style vector extensions (GCC and Clang);
 // elsewhere the sort runs its passes one by one.

@@ -2,14 +2,14 @@
 // The pass-group kernel: its technique, the proof that it is exact, and its
 // entry, find_group_minima_with<capacity>, for groups of at most
 // `capacity` passes. It is written once, against the vector vocabulary of
-// the target it is built for (simd/target.h), in parts that each include
+// the target it is built for (simd/target_common.h), in parts that each include
 // what they use:
 //   candidates-inl.h  the group's slots and the list of candidates in them
 //   read-inl.h    the one read of the suffix and its candidates
 //   exact-inl.h   the candidates after a wrong guess
 //   passes-inl.h  the passes, on the near elements and candidates
 //   radix_sort-inl.h  the radix sort that orders the passes' slots
-// capacities-inl.h builds it at the sort's capacities, tiny.cpp at a tiny
+// capacities-inl.h builds it at the sort's capacities, tiny_kernels.cpp at a tiny
 // one for the tests.
 //
 // Technique. For a group of k passes starting at `first`, the near elements
@@ -87,7 +87,7 @@
 #include "pass_group/group.h"
 #include "pass_group/passes-inl.h"
 #include "pass_group/read-inl.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 

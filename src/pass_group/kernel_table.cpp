@@ -8,7 +8,7 @@
 #include <atomic>
 
 #include "simd/dispatch.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 #define SELSORT_PER_TARGET "pass_group/capacities-inl.h"
 #include "simd/for_each_target.h"

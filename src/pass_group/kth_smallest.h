@@ -13,7 +13,7 @@
 
 #include "debug_check.h"
 #include "pass_group/tuning.h"
-#include "simd/target.h"
+#include "simd/target_common.h"
 
 // Buckets of 2^shift values from `low`, as many as [low, high] needs, up
 // to 2^bucket_bits.

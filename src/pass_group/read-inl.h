@@ -21,7 +21,7 @@
 #include "pass_group/counters.h"
 #include "pass_group/group.h"
 #include "pass_group/tuning.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 

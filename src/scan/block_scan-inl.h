@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The block scan for one pass's minimum, built once per target from the
-// target's vector vocabulary (see simd/target.h): block_scan, which
+// target's vector vocabulary (see simd/target_common.h): block_scan, which
 // min_scan.cpp lists in its dispatch table.
 //
 // The bulk of the range is reduced block by block, each block to the
@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "scan/short_scan.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 

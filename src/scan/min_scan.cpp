@@ -9,7 +9,7 @@
 #include <cstddef>
 
 #include "simd/dispatch.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 // The vector scan for AVX2 alone: AVX-512's CPUs run it too, and the
 // 16-byte target runs the scalar scan below.

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The AVX2 target: where it is built, how a region of code compiled for it
 // is opened and closed, the run-time check that must pass before any of it
-// is called (its row of simd/targets.h), and its 32-byte vector type with the primitives
-// that the block scan and the kernel are written against.
+// is called (its row of simd/target_list.h), and its 32-byte vector type with the
+// primitives that the block scan and the kernel are written against.
 #ifndef SELSORT_SIMD_AVX2_H
 #define SELSORT_SIMD_AVX2_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "simd/target.h"
+#include "simd/target_common.h"
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(SELSORT_NO_AVX2)
 #define SELSORT_HAVE_AVX2 1
-// Keeps the target's row of the list of targets (simd/targets.h).
+// Keeps the target's row of the list of targets (simd/target_list.h).
 #define SELSORT_IF_AVX2(...) __VA_ARGS__
 
 #include <immintrin.h>

@@ -2,7 +2,7 @@
 // The AVX-512 target (F, BW and VL, and with VBMI and VBMI2 for the byte
 // permutes and compresses): where it is built, how a region of code compiled
 // for it is opened and closed (the features each region needs are its row
-// of simd/targets.h), and the vector type with the primitives that the kernel
+// of simd/target_list.h), and the vector type with the primitives that the kernel
 // is written against.
 #ifndef SELSORT_SIMD_AVX512_H
 #define SELSORT_SIMD_AVX512_H
@@ -10,11 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "simd/target.h"
+#include "simd/target_common.h"
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(SELSORT_NO_AVX512)
 #define SELSORT_HAVE_AVX512 1
-// Keeps the target's row of the list of targets (simd/targets.h).
+// Keeps the target's row of the list of targets (simd/target_list.h).
 #define SELSORT_IF_AVX512(...) __VA_ARGS__
 
 // Every function between these two is compiled for AVX-512 F, BW and VL, and

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One step of simd/for_each_target.h: builds the part SELSORT_PER_TARGET for
 // target number SELSORT_TARGET_SLOT of the list, if there is one, flipping
-// the toggle (see simd/target.h) between one target and the next. No
+// the toggle (see simd/target_common.h) between one target and the next. No
 // include guard: it is included once for each slot.
 #if SELSORT_TARGET_SLOT < SELSORT_TARGET_COUNT
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "simd/target.h"
+#include "simd/target_common.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

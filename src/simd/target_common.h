@@ -4,8 +4,8 @@
 // minimum reduces (block_length, pass_group/tuning.h), the two ends of the int32 range,
 // and how a part written once for every instruction set opens the one it is being built
 // for.
-#ifndef SELSORT_SIMD_TARGET_H
-#define SELSORT_SIMD_TARGET_H
+#ifndef SELSORT_SIMD_TARGET_COMMON_H
+#define SELSORT_SIMD_TARGET_COMMON_H
 
 #include <cstddef>
 #include <cstdint>
