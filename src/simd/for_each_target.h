@@ -10,28 +10,29 @@
 
 #include "simd/target_list.h"
 
-// One slot for each target the list may hold: the preprocessor cannot loop.
+// One include for each target the list may hold: the preprocessor cannot
+// loop.
 #if SELSORT_TARGET_COUNT > 6
-#error "simd/for_each_target.h needs a slot for each target"
+#error "simd/for_each_target.h needs an include for each target"
 #endif
 
-#define SELSORT_TARGET_SLOT 0
-#include "simd/target_slot.h"
-#undef SELSORT_TARGET_SLOT
-#define SELSORT_TARGET_SLOT 1
-#include "simd/target_slot.h"  // NOLINT(readability-duplicate-include)
-#undef SELSORT_TARGET_SLOT
-#define SELSORT_TARGET_SLOT 2
-#include "simd/target_slot.h"  // NOLINT(readability-duplicate-include)
-#undef SELSORT_TARGET_SLOT
-#define SELSORT_TARGET_SLOT 3
-#include "simd/target_slot.h"  // NOLINT(readability-duplicate-include)
-#undef SELSORT_TARGET_SLOT
-#define SELSORT_TARGET_SLOT 4
-#include "simd/target_slot.h"  // NOLINT(readability-duplicate-include)
-#undef SELSORT_TARGET_SLOT
-#define SELSORT_TARGET_SLOT 5
-#include "simd/target_slot.h"  // NOLINT(readability-duplicate-include)
-#undef SELSORT_TARGET_SLOT
+#define SELSORT_TARGET_INDEX 0
+#include "simd/for_one_target.h"
+#undef SELSORT_TARGET_INDEX
+#define SELSORT_TARGET_INDEX 1
+#include "simd/for_one_target.h"  // NOLINT(readability-duplicate-include)
+#undef SELSORT_TARGET_INDEX
+#define SELSORT_TARGET_INDEX 2
+#include "simd/for_one_target.h"  // NOLINT(readability-duplicate-include)
+#undef SELSORT_TARGET_INDEX
+#define SELSORT_TARGET_INDEX 3
+#include "simd/for_one_target.h"  // NOLINT(readability-duplicate-include)
+#undef SELSORT_TARGET_INDEX
+#define SELSORT_TARGET_INDEX 4
+#include "simd/for_one_target.h"  // NOLINT(readability-duplicate-include)
+#undef SELSORT_TARGET_INDEX
+#define SELSORT_TARGET_INDEX 5
+#include "simd/for_one_target.h"  // NOLINT(readability-duplicate-include)
+#undef SELSORT_TARGET_INDEX
 
 #undef SELSORT_PER_TARGET
