@@ -81,6 +81,7 @@
 #include <new>
 
 #include "debug_check.h"
+#include "element_types.h"
 #include "pass_group/candidates-inl.h"
 #include "pass_group/counters.h"
 #include "pass_group/exact-inl.h"
@@ -101,16 +102,15 @@ template <int capacity> union group_scratch {
 
 // See group_kernel for what it finds.
 template <int capacity>
-inline void find_group_minima_with(const std::int32_t* first, const std::int32_t* last,
-                                   int passes, group_guess& guess,
-                                   std::int32_t* minimum_at)
+inline void find_group_minima_with(const value32* first, const value32* last, int passes,
+                                   group_guess& guess, position32* minimum_at)
 {
     SELSORT_CHECK(passes >= 1 && passes <= capacity);
     SELSORT_CHECK(last - first >= min_grouped_length(passes));
     // The far region starts at a far_alignment_bytes boundary, so that its
     // loads never straddle cache lines.
     const std::ptrdiff_t near = near_length(first, passes);
-    const std::int32_t* const far = first + near;
+    const value32* const far = first + near;
 
     group_slots<capacity> slots;
     candidate_list<capacity> candidates;

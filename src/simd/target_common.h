@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "element_types.h"
 #include "pass_group/tuning.h"
 
 // GCC and Clang have them; elsewhere only plain C++ is built.
@@ -21,17 +22,17 @@
 // 0, 1, 2 and on, a block's length: each element's offset in its block,
 // to load a vector's worth at a time.
 struct block_offsets {
-    std::int32_t of[block_length];
+    position32 of[block_length];
     constexpr block_offsets() : of()
     {
         for (std::ptrdiff_t i = 0; i < block_length; ++i)
-            of[i] = static_cast<std::int32_t>(i);
+            of[i] = static_cast<position32>(i);
     }
 };
 alignas(64) inline constexpr block_offsets offsets_in_block{};
 
-constexpr std::int32_t largest_value = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t smallest_value = std::numeric_limits<std::int32_t>::min();
+constexpr value32 largest_value = std::numeric_limits<value32>::max();
+constexpr value32 smallest_value = std::numeric_limits<value32>::min();
 
 // Conditions as arithmetic. Compilers make a branch of a condition that is
 // used for more than one thing, and where the outcome is a coin toss, as
