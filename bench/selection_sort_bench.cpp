@@ -19,9 +19,9 @@
 
 #include "group_phases.h"
 #include "input_family.h"
+#include "next_minima.h"
 #include "pass_group/counters.h"
 #include "pass_group/kernel_table.h"
-#include "selection_sort.h"
 #include "simd/dispatch.h"
 #include "simd/target_list.h"
 #include "single_pass_selection_sort.h"

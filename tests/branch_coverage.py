@@ -49,7 +49,7 @@ from collections import defaultdict
 # the program around them.
 CHECKED = [
     "src/io/*",
-    "src/selection_sort.*",
+    "src/next_minima.*",
     "src/pass_group/*",
     "src/scan/*",
     "src/simd/*",

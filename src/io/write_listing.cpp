@@ -17,9 +17,9 @@ void write_listing_with(format_run format, std::ostream& out, const char* headin
     out << heading << std::endl;
     constexpr position32 chunk = listing_chunk;
     char buffer[chunk * format_widest + format_slack];
-    static_assert(
-        sizeof buffer <= std::size_t{256} * 1024,
-        "a chunk's characters stay well below the sort's stack (selection_sort.h)");
+    static_assert(sizeof buffer <= std::size_t{256} * 1024,
+                  "a chunk's characters stay well below the sort's stack "
+                  "(selsort/selection_sort.h)");
     for (position32 done = 0; done < count; done += chunk) {
         const position32 values = std::min(chunk, count - done);
         const char* const end =

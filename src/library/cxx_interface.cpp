@@ -8,7 +8,7 @@
 #include <new>
 
 #include "element_types.h"
-#include "selection_sort.h"
+#include "next_minima.h"
 
 namespace {
 

@@ -74,7 +74,7 @@ struct group_tier {
 // Two candidates a pass make a cut rare; the last tier holds three for
 // every two passes and seven superblocks for every two, so that its frame
 // stays within the stack the sort states (sort_stack_bytes,
-// selection_sort.h): its minima take the space of the passes' order, which
+// selsort/selection_sort.h): its minima take the space of the passes' order, which
 // is no larger. Adding or moving a tier is a row here, and the stack figure
 // measured again.
 inline constexpr group_tier group_tiers[] = {

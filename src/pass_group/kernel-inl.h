@@ -67,7 +67,7 @@
 //
 // Limits: at most `capacity` passes, a range of at least
 // min_grouped_length(passes) elements, and a fixed frame, which with the
-// frames below it is sort_stack_bytes at most (see selection_sort.h).
+// frames below it is sort_stack_bytes at most (see selsort/selection_sort.h).
 
 #if defined(SELSORT_PASS_GROUP_KERNEL_INL_H) == defined(SELSORT_TARGET_TOGGLE)
 #ifdef SELSORT_PASS_GROUP_KERNEL_INL_H

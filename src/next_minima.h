@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The selection sort: the textbook loop's exchanges, its minima found in
-// groups of passes for long suffixes and one pass at a time for short ones.
-#ifndef SELSORT_SELECTION_SORT_H
-#define SELSORT_SELECTION_SORT_H
+// The minima of a selection sort's next passes over a suffix: a group of
+// passes served by one read of a long suffix, one pass's scan of a short
+// one; and the sort made of them and the textbook loop's exchanges
+// (selsort/selection_sort.h), as the library and the tests run it.
+#ifndef SELSORT_NEXT_MINIMA_H
+#define SELSORT_NEXT_MINIMA_H
 
 #include <algorithm>
 #include <cstddef>
