@@ -3,8 +3,8 @@
 
 #include "cluster_inputs.h"
 #include "exchange_log.h"
+#include "next_minima.h"
 #include "reference_exchanges.h"
-#include "selection_sort.h"
 
 #include <gtest/gtest.h>
 

@@ -36,7 +36,7 @@ inline __m512i digit_pairs(__m512i y)
 
 // Writes the `rounds` times sixteen values at `first`, in one function so
 // that the constants stay in registers from round to round.
-inline char* format_sixteens(const std::int32_t* first, std::size_t rounds, char* out)
+inline char* format_sixteens(const value32* first, std::size_t rounds, char* out)
 {
     for (; rounds != 0; --rounds, first += 16) {
         const __m512i values = _mm512_loadu_si512(first);
@@ -97,7 +97,7 @@ inline char* format_sixteens(const std::int32_t* first, std::size_t rounds, char
         const __m512i held =
             _mm512_min_epu32(_mm512_abs_epi32(values), _mm512_set1_epi32(1000000000));
         __m512i after_zeros = _mm512_set1_epi32(10);  // 1 + the leading zeros
-        for (const std::int32_t below : below_powers_of_ten)
+        for (const value32 below : below_powers_of_ten)
             after_zeros = _mm512_mask_sub_epi32(
                 after_zeros, _mm512_cmpgt_epi32_mask(held, _mm512_set1_epi32(below)),
                 after_zeros, _mm512_set1_epi32(1));
@@ -116,7 +116,7 @@ inline char* format_sixteens(const std::int32_t* first, std::size_t rounds, char
     return out;
 }
 
-char* format_run(const std::int32_t* first, std::size_t count, char* out)
+char* format_run(const value32* first, std::size_t count, char* out)
 {
     out = format_sixteens(first, count / 16, out);
     for (std::size_t i = count / 16 * 16; i < count; ++i)

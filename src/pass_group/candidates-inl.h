@@ -22,7 +22,7 @@
 #include "pass_group/group.h"
 #include "pass_group/kth_smallest.h"
 #include "pass_group/tuning.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 
@@ -158,7 +158,7 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
         }
         std::tie(low, high) = range_inside(value, count, from, to);
     }
-    // Without a branch (see simd/target.h). A vector at a time, loaded
+    // Without a branch (see simd/target_common.h). A vector at a time, loaded
     // before any of it is stored: stores to where the next loads may read
     // would make each load wait.
     int kept = 0;

@@ -21,7 +21,7 @@
 #include "pass_group/counters.h"
 #include "pass_group/group.h"
 #include "pass_group/tuning.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 
@@ -59,7 +59,7 @@ inline void prefetch_block(const std::int32_t* p)
 // once, into its minimum and the mask of its elements below the bound.
 // Where many blocks have hits, as on long random suffixes, which blocks
 // have some is a coin toss, and a block's hits are written without a branch
-// on whether there are any (see simd/target.h); up to `few` of them are
+// on whether there are any (see simd/target_common.h); up to `few` of them are
 // written one by one. When `noting`, the blocks with hits are noted
 // first, and the mask is made only for them (below).
 template <int few, bool noting, int capacity>

@@ -6,7 +6,8 @@
 #define SELSORT_PASS_GROUP_TUNING_H
 
 #include <cstddef>
-#include <cstdint>
+
+#include "element_types.h"
 
 // The elements that a block scan, and the kernel's read, reduce with one
 // tree of vector minimum operations before deciding anything: four cache
@@ -26,7 +27,7 @@ constexpr std::ptrdiff_t short_scan_length = 32;
 // chunks of 4,096 values, some 45 KiB, do not. The chunk's characters are on the
 // stack, format_widest a value at most, and must stay well below the sort's
 // own stack (write_listing.cpp asserts it).
-constexpr std::int32_t listing_chunk = 16384;
+constexpr position32 listing_chunk = 16384;
 static_assert(listing_chunk > 0, "a chunk holds values");
 
 // The candidate list holds its tier's candidates for each pass of its group
