@@ -20,7 +20,7 @@
 #include "pass_group/capacities-inl.h"
 #include "pass_group/group.h"
 #include "pass_group/kernel-inl.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 

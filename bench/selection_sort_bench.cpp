@@ -19,11 +19,11 @@
 
 #include "group_phases.h"
 #include "input_patterns.h"
+#include "next_minima.h"
 #include "pass_group/counters.h"
 #include "pass_group/kernel_table.h"
-#include "selection_sort.h"
 #include "simd/dispatch.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 #include "single_pass_selection_sort.h"
 #include "textbook_selection_sort.h"
 

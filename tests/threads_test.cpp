@@ -3,8 +3,8 @@
 
 #include "exchange_log.h"
 #include "input_patterns.h"
+#include "next_minima.h"
 #include "reference_exchanges.h"
-#include "selection_sort.h"
 
 #include <gtest/gtest.h>
 

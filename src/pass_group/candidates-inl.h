@@ -22,7 +22,7 @@
 #include "pass_group/group.h"
 #include "pass_group/kth_smallest.h"
 #include "pass_group/tuning.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 
@@ -158,9 +158,9 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
         }
         std::tie(low, high) = range_inside(value, count, from, to);
     }
-    // Without a branch, as in the count: which stay is a coin toss. A
-    // vector at a time, loaded before any of it is stored: stores to where
-    // the next loads may read would make each load wait.
+    // Without a branch (see simd/target_common.h). A vector at a time, loaded
+    // before any of it is stored: stores to where the next loads may read
+    // would make each load wait.
     int kept = 0;
     if (ties == 0) {
         const vec keep_to = splat(last_kept);

@@ -22,7 +22,7 @@
 #include "pass_group/kth_smallest.h"
 #include "pass_group/read-inl.h"
 #include "pass_group/tuning.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 

@@ -2,14 +2,14 @@
 // The pass-group kernel: its technique, the proof that it is exact, and its
 // entry, find_group_minima_with<capacity>, for groups of at most
 // `capacity` passes. It is written once, against the vector vocabulary of
-// the target it is built for (simd/target.h), in parts that each include
+// the target it is built for (simd/target_common.h), in parts that each include
 // what they use:
 //   candidates-inl.h  the group's slots and the list of candidates in them
 //   read-inl.h    the one read of the suffix and its candidates
 //   exact-inl.h   the candidates after a wrong guess
 //   passes-inl.h  the passes, on the near elements and candidates
 //   radix_sort-inl.h  the radix sort that orders the passes' slots
-// capacities-inl.h builds it at the sort's capacities, tiny.cpp at a tiny
+// capacities-inl.h builds it at the sort's capacities, tiny_kernels.cpp at a tiny
 // one for the tests.
 //
 // Technique. For a group of k passes starting at `first`, the near elements
@@ -67,7 +67,7 @@
 //
 // Limits: at most `capacity` passes, a range of at least
 // min_grouped_length(passes) elements, and a fixed frame, which with the
-// frames below it is sort_stack_bytes at most (see selection_sort.h).
+// frames below it is sort_stack_bytes at most (see selsort/selection_sort.h).
 
 #if defined(SELSORT_PASS_GROUP_KERNEL_INL_H) == defined(SELSORT_TARGET_TOGGLE)
 #ifdef SELSORT_PASS_GROUP_KERNEL_INL_H
@@ -81,13 +81,14 @@
 #include <new>
 
 #include "debug_check.h"
+#include "element_types.h"
 #include "pass_group/candidates-inl.h"
 #include "pass_group/counters.h"
 #include "pass_group/exact-inl.h"
 #include "pass_group/group.h"
 #include "pass_group/passes-inl.h"
 #include "pass_group/read-inl.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 
@@ -119,16 +120,15 @@ struct no_step_hook {
 // Hook::before_read and Hook::after_read are given (first, far, last,
 // passes, minima) on each side of the read.
 template <int capacity, class Hook = no_step_hook>
-inline void find_group_minima_with(const std::int32_t* first, const std::int32_t* last,
-                                   int passes, group_guess& guess,
-                                   std::int32_t* minimum_at)
+inline void find_group_minima_with(const value32* first, const value32* last, int passes,
+                                   group_guess& guess, position32* minimum_at)
 {
     SELSORT_CHECK(passes >= 1 && passes <= capacity);
     SELSORT_CHECK(last - first >= min_grouped_length(passes));
     // The far region starts at a far_alignment_bytes boundary, so that its
     // loads never straddle cache lines.
     const std::ptrdiff_t near = near_length(first, passes);
-    const std::int32_t* const far = first + near;
+    const value32* const far = first + near;
 
     group_slots<capacity> slots;
     candidate_list<capacity> candidates;

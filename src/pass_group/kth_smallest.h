@@ -13,7 +13,7 @@
 
 #include "debug_check.h"
 #include "pass_group/tuning.h"
-#include "simd/target.h"
+#include "simd/target_common.h"
 
 // Buckets of 2^shift values from `low`, as many as [low, high] needs, up
 // to 2^bucket_bits.
@@ -54,8 +54,8 @@ struct value_buckets {
 using window_tally = std::uint32_t[window_tallies][(1U << bucket_bits) + 1];
 
 // Counts values[0, count) in `tally` by their bucket of `b`, and those
-// outside [b.low, b.high] in bucket b.buckets. Without a branch: in a list
-// of clusters, whether a value lies in the window is a coin toss.
+// outside [b.low, b.high] in bucket b.buckets. Without a branch (see
+// simd/target_common.h).
 inline void count_by_bucket(window_tally& tally, const value_buckets& b,
                             const std::int32_t* values, int count)
 {
@@ -78,8 +78,7 @@ inline void count_by_bucket(window_tally& tally, const value_buckets& b,
 }
 
 // The least and the greatest of the values[0, count) that lie in [from, to]
-// (at least one must), found without a branch, as in the count: whether a
-// value lies inside is a coin toss.
+// (at least one must), found without a branch (see simd/target_common.h).
 inline std::pair<std::int32_t, std::int32_t>
 range_inside(const std::int32_t* values, int count, std::int32_t from, std::int32_t to)
 {
@@ -147,8 +146,7 @@ inline std::pair<std::int32_t, int> kth_smallest_of(std::int32_t* values, int co
             return {b.bucket_low(at), below};
         const std::int32_t from = b.bucket_low(at);
         const std::int32_t to = b.bucket_high(at);
-        // Without a branch: in a list of clusters, whether a value is kept
-        // is a coin toss.
+        // Kept without a branch (see simd/target_common.h).
         const std::uint32_t width =
             static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
         int kept = 0;

@@ -5,8 +5,8 @@
 #include "stack_cases.h"
 
 #include "input_patterns.h"
+#include "next_minima.h"
 #include "painted_stack.h"
-#include "selection_sort.h"
 
 #include <algorithm>
 #include <cstddef>
