@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "selection_sort.h"
+#include "next_minima.h"
 
 void single_pass_selection_sort(std::int32_t* first, std::int32_t count)
 {

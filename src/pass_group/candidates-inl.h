@@ -25,7 +25,7 @@
 #include "pass_group/kth_smallest.h"
 #include "pass_group/kth_window-inl.h"
 #include "pass_group/tuning.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 
@@ -179,9 +179,9 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
                                        std::numeric_limits<int>::max(), most_kept, below);
     const value32 last_kept = w.found ? w.from : w.to;
     int ties = w.found ? wanted - w.below : 0;  // of last_kept that stay; 0 for all
-    // Without a branch, as in the count: which stay is a coin toss. A
-    // vector at a time, loaded before any of it is stored: stores to where
-    // the next loads may read would make each load wait.
+    // Without a branch (see simd/target_common.h). A vector at a time, loaded
+    // before any of it is stored: stores to where the next loads may read
+    // would make each load wait.
     int kept = 0;
     if (ties == 0) {
         const vec keep_to = splat(last_kept);

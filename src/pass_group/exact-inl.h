@@ -24,7 +24,7 @@
 #include "pass_group/kth_window-inl.h"
 #include "pass_group/read-inl.h"
 #include "pass_group/tuning.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 

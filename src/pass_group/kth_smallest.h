@@ -16,7 +16,7 @@
 #include "debug_check.h"
 #include "element_types.h"
 #include "pass_group/tuning.h"
-#include "simd/target.h"
+#include "simd/target_common.h"
 
 // Buckets of 2^shift values from `low`, as many as [low, high] needs, up
 // to 2^bucket_bits.
@@ -57,8 +57,8 @@ struct value_buckets {
 using window_tally = std::uint32_t[window_tallies][(1U << bucket_bits) + 1];
 
 // Counts values[0, count) in `tally` by their bucket of `b`, and those
-// outside [b.low, b.high] in bucket b.buckets. Without a branch: in a list
-// of clusters, whether a value lies in the window is a coin toss.
+// outside [b.low, b.high] in bucket b.buckets. Without a branch (see
+// simd/target_common.h).
 inline void count_by_bucket(window_tally& tally, const value_buckets& b,
                             const value32* values, int count)
 {
@@ -81,8 +81,7 @@ inline void count_by_bucket(window_tally& tally, const value_buckets& b,
 }
 
 // The least and the greatest of the values[0, count) that lie in [from, to]
-// (at least one must), found without a branch, as in the count: whether a
-// value lies inside is a coin toss.
+// (at least one must), found without a branch (see simd/target_common.h).
 inline std::pair<value32, value32> range_inside(const value32* values, int count,
                                                 value32 from, value32 to)
 {
@@ -174,8 +173,7 @@ inline std::pair<value32, position32> kth_smallest_of(value32* values, position3
             return {b.bucket_low(found.at), below};
         const value32 from = b.bucket_low(found.at);
         const value32 to = b.bucket_high(found.at);
-        // Without a branch: in a list of clusters, whether a value is kept
-        // is a coin toss.
+        // Kept without a branch (see simd/target_common.h).
         const std::uint32_t width =
             static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
         position32 kept = 0;

@@ -19,7 +19,7 @@
 #include "element_types.h"
 #include "pass_group/kth_smallest.h"
 #include "pass_group/tuning.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 

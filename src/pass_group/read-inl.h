@@ -22,7 +22,7 @@
 #include "pass_group/counters.h"
 #include "pass_group/group.h"
 #include "pass_group/tuning.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 
@@ -57,10 +57,10 @@ inline void prefetch_block(const value32* p)
 // candidates are complete: every far element that a pass of the group can
 // select, less any that hold the largest value (3). Each block is read
 // once, into its minimum and the mask of its elements below the bound.
-// Where many blocks have hits, as on long random suffixes, a block's hits
-// are written without a branch on whether there are any, so that the coin
-// toss of which blocks have some is no misprediction; up to `few` of them
-// are written one by one. When `noting`, the blocks with hits are noted
+// Where many blocks have hits, as on long random suffixes, which blocks
+// have some is a coin toss, and a block's hits are written without a branch
+// on whether there are any (see simd/target_common.h); up to `few` of them are
+// written one by one. When `noting`, the blocks with hits are noted
 // first, and the mask is made only for them (below).
 template <int few, bool noting, int capacity>
 __attribute__((noinline)) bool
@@ -119,12 +119,12 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     auto at = far_offset;
     const auto whole_blocks_end = static_cast<position32>(at + blocks * block_length);
     constexpr auto step = static_cast<position32>(block_length);
-    // On a suffix long enough to come from memory, the block
-    // read_prefetch_bytes on is asked for as each is read; near the end the
-    // last whole block, so that no address lies past the range. Whether to
-    // is settled once for the read, not tested at each block, where GCC
-    // kept the length on the stack: a load and a branch more in a loop of
-    // a few dozen instructions a block.
+    // On a suffix long enough to come from memory (why: see
+    // read_prefetch_bytes, tuning.h), the block read_prefetch_bytes on is
+    // asked for as each is read; near the end the last whole block, so that
+    // no address lies past the range. Whether to is settled once for the
+    // read, by reading through one of two copies of the loop, so that the
+    // loop tests nothing for it at each block.
     const bool prefetching = last - far >= prefetched_read_length;
     constexpr auto ahead =
         static_cast<std::ptrdiff_t>(read_prefetch_bytes / sizeof(std::int32_t));
@@ -295,7 +295,7 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
 // another look at the suffix and one too high only candidates; and a step
 // remembered from a group whose values spread wider counts for as much less,
 // so that values spaced ever closer do not keep a reach that takes half the
-// suffix; both only where the spreads rose, or fell, group after group.
+// suffix; both only where the spreads say so (below).
 // Above that reach the bound leaves a margin of a few standard
 // deviations of the spread of k random values, this group's spread over the
 // square root of k: a tight bound takes few more candidates than the group
