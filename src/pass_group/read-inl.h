@@ -52,6 +52,267 @@ inline void prefetch_block(const value32* p)
         __builtin_prefetch(p + at, 0, 3);
 }
 
+// The state of one read of F, kept in one place so that each step of the
+// read takes it by reference and, all of them inlined into the read, the
+// compilers keep its moving fields in registers. The list's moving fields
+// are among them: the stores into the list could alias them in memory.
+// `next` is where the next candidate goes, its position `apart` further
+// on, and past `full` the list is cut or the budget is spent: one limit
+// stands for both. What was taken is the list and what cuts removed from
+// it. Blocks are named by their offsets from `first`, which are also their
+// first elements' positions; `at` is the block read next.
+template <int capacity> struct far_read {
+    static constexpr std::ptrdiff_t apart = group_slots<capacity>::max_slots;
+    candidate_list<capacity>& candidates;
+    superblock_minima<capacity>& m;
+    const value32* first;
+    value32* values;
+    value32* next;
+    value32* full;
+    int removed;
+    vec bound;
+    vec superblock;       // the minimum of the superblock read so far
+    std::ptrdiff_t left;  // blocks left in the superblock
+    std::ptrdiff_t per_superblock;
+    std::ptrdiff_t superblocks;  // m.count, kept out of memory
+    position32 far_offset;
+    position32 at;
+    position32 whole_blocks_end;
+    std::ptrdiff_t last_whole_block;
+};
+
+// Starts the read of F = [far, last) into `candidates` and `m`, with the
+// bound `guessed` or, when there is none, the largest value: the list
+// empty, the first superblock open, `at` on the first block of F.
+template <int capacity>
+inline far_read<capacity>
+start_far_read(candidate_list<capacity>& candidates, superblock_minima<capacity>& m,
+               const value32* first, const value32* far, const value32* last,
+               bool guessed, std::int64_t guessed_bound)
+{
+    const std::ptrdiff_t blocks = (last - far) / block_length;
+    const std::ptrdiff_t per_superblock = blocks / m.max_superblocks + 1;
+    m.length = per_superblock * block_length;
+    start_collection(candidates,
+                     guessed ? static_cast<value32>(guessed_bound) : largest_value);
+    value32* const values = candidates.value;
+    SELSORT_CHECK(candidates.position == values + far_read<capacity>::apart);
+    const auto far_offset = static_cast<position32>(far - first);
+    const auto whole_blocks_end =
+        static_cast<position32>(far_offset + blocks * block_length);
+    return {candidates,
+            m,
+            first,
+            values,
+            values,
+            values + std::min(candidates.cut_above, candidates.budget),
+            0,
+            splat(candidates.bound),
+            splat(largest_value),
+            per_superblock,
+            per_superblock,
+            0,
+            far_offset,
+            far_offset,
+            whole_blocks_end,
+            std::ptrdiff_t{whole_blocks_end} - block_length};
+}
+
+// Makes room in the list once `next` is past `full`. Past the budget the
+// candidates serve no more: the list is emptied, which leaves the hits'
+// writes room, and the rest of the read only keeps the superblocks'
+// minima. Otherwise the list is cut back. Either way the bound may fall.
+template <int capacity> inline void make_room(far_read<capacity>& r)
+{
+    candidate_list<capacity>& candidates = r.candidates;
+    const int count = static_cast<int>(r.next - r.values);
+    if (count + r.removed > candidates.budget) {
+        r.removed += count;
+        candidates.bound = smallest_value;
+        candidates.ranged = 0;
+        r.next = r.values;
+        r.full = r.values + group_slots<capacity>::max_candidates;
+    } else {
+        candidates.count = count;
+        cut_to_smallest(candidates);
+        r.removed += count - candidates.count;
+        r.next = r.values + candidates.count;
+        r.full = r.values + std::min(candidates.cut_above, candidates.budget - r.removed);
+    }
+    r.bound = splat(candidates.bound);
+}
+
+// Returns the minimum of the block at `at`, taken into its superblock's,
+// with a `prefetch` of the block read_prefetch_bytes on (near the end the
+// last whole block, so that no address lies past the range) or without.
+template <int capacity, typename prefetch>
+inline vec reduce_block(far_read<capacity>& r, prefetch)
+{
+    constexpr auto ahead =
+        static_cast<std::ptrdiff_t>(read_prefetch_bytes / sizeof(std::int32_t));
+    if (prefetch::value)
+        prefetch_block(r.first +
+                       std::min(std::ptrdiff_t{r.at} + ahead, r.last_whole_block));
+    const vec minimum = block_minimum(r.first + r.at);
+    r.superblock = lane_min(r.superblock, minimum);
+    return minimum;
+}
+
+// Ends the block at `at`, which may end its superblock: then its minimum
+// goes into `m` and the next one opens.
+template <int capacity> inline void end_block(far_read<capacity>& r)
+{
+    if (--r.left == 0) {
+        r.m.minimum[r.superblocks++] = horizontal_min(r.superblock);
+        r.superblock = splat(largest_value);
+        r.left = r.per_superblock;
+    }
+}
+
+// Where the stretch from `at` ends: read_stretch_blocks on, or at the end
+// of the whole blocks.
+template <int capacity> inline position32 end_of_stretch(const far_read<capacity>& r)
+{
+    return static_cast<position32>(std::min<std::ptrdiff_t>(
+        r.at + read_stretch_blocks * block_length, r.whole_blocks_end));
+}
+
+// Makes room in the list if `next` is past `full`.
+template <int capacity> inline void make_room_if_full(far_read<capacity>& r)
+{
+    if (r.next > r.full)
+        make_room(r);
+}
+
+// Takes the hits of the block at `offset`, below the bound, into the list.
+template <int few, int capacity>
+inline void take_block_hits(far_read<capacity>& r, position32 offset)
+{
+    const value32* const block = r.first + offset;
+    const auto hits = block_hits(block, r.bound);
+    SELSORT_COUNT(blocks_hit, hits != 0 ? 1 : 0);
+    r.next += take_hits<few>(r.next, r.next + r.apart, block, offset, hits);
+}
+
+// Reads the block at `at`: its minimum, and its hits, taken `at_once` or
+// after a branch on whether it has any.
+template <int few, int capacity, typename at_once, typename prefetch>
+inline void read_block(far_read<capacity>& r, at_once, prefetch p)
+{
+    make_room_if_full(r);
+    const vec minimum = reduce_block(r, p);
+    if (at_once::value || lanes_below(minimum, r.bound) != 0)
+        take_block_hits<few>(r, r.at);
+    end_block(r);
+}
+
+// Whether few of the blocks that the candidates from `before` on were
+// taken from are distinct: no more than one in rare_hits_blocks of a
+// stretch. They are told apart by the positions taken, as far as needed. A
+// cut on the way leaves other positions there, and may make a wrong
+// choice, which costs a stretch like any other.
+template <int capacity>
+inline bool few_blocks_taken(const far_read<capacity>& r, const value32* before)
+{
+    constexpr int few_blocks = read_stretch_blocks / rare_hits_blocks;
+    int blocks_hit = 0;
+    std::uint32_t last_block = std::numeric_limits<std::uint32_t>::max();
+    for (const value32* taken = before; taken < r.next && blocks_hit <= few_blocks;
+         ++taken) {
+        const std::uint32_t block =
+            static_cast<std::uint32_t>(taken[r.apart] - r.far_offset) / block_length;
+        blocks_hit += block != last_block ? 1 : 0;
+        last_block = block;
+    }
+    return blocks_hit <= few_blocks;
+}
+
+// Reads the whole blocks from `at` on, choosing for each stretch whether to
+// branch on a block's hits. Where few blocks have hits, as on most of the
+// region when the values below the bound stand together or are rare, the
+// branch is well predicted and saves the work of taking none. Which way a
+// stretch is read follows how many of the stretch before had any: a wrong
+// choice costs one stretch.
+template <int few, int capacity, typename prefetch>
+inline void read_choosing(far_read<capacity>& r, prefetch p)
+{
+    constexpr auto step = static_cast<position32>(block_length);
+    bool few_taken = false;
+    while (r.at != r.whole_blocks_end) {
+        const position32 stretch_end = end_of_stretch(r);
+        const value32* const before = r.next;
+        if (few_taken)
+            for (; r.at != stretch_end; r.at += step)
+                read_block<few>(r, std::false_type{}, p);
+        else
+            for (; r.at != stretch_end; r.at += step)
+                read_block<few>(r, std::true_type{}, p);
+        few_taken = few_blocks_taken(r, before);
+    }
+}
+
+// Reads the whole blocks from `at` on, making a block's mask only for the
+// blocks that have hits: for where the mask takes many steps
+// (notes_hit_blocks) and there are fewer candidates than blocks, so that
+// most blocks have none. A stretch is read in two steps: the blocks'
+// minima first, noting without a branch those below the bound, then the
+// hits of the blocks noted, which the L1 cache still holds. Which blocks
+// have hits is then the count of one loop, not a branch at every block. A
+// cut in the second step lowers the bound, and a block noted before it may
+// then have none.
+template <int few, int capacity, typename prefetch>
+inline void read_noting(far_read<capacity>& r, prefetch p)
+{
+    constexpr auto step = static_cast<position32>(block_length);
+    position32 noted_block[read_stretch_blocks];
+    while (r.at != r.whole_blocks_end) {
+        const position32 stretch_end = end_of_stretch(r);
+        int noted = 0;
+        for (; r.at != stretch_end; r.at += step) {
+            noted_block[noted] = r.at;
+            noted += lanes_below(reduce_block(r, p), r.bound) != 0 ? 1 : 0;
+            end_block(r);
+        }
+        for (int j = 0; j < noted; ++j) {
+            make_room_if_full(r);
+            take_block_hits<few>(r, noted_block[j]);
+        }
+    }
+}
+
+// Reads the whole blocks of F, `noting` or choosing, with a `prefetch` of
+// the blocks ahead or without.
+template <int few, bool noting, int capacity, typename prefetch>
+inline void read_whole_blocks(far_read<capacity>& r, prefetch p)
+{
+    if constexpr (noting)
+        read_noting<few>(r, p);
+    else
+        read_choosing<few>(r, p);
+}
+
+// Ends the read with the elements from `at` to `last`, past the whole
+// blocks: settles the list's count and what it found, takes the rest one by
+// one, and closes the last superblock.
+template <int capacity>
+inline void finish_far_read(far_read<capacity>& r, const value32* last)
+{
+    candidate_list<capacity>& candidates = r.candidates;
+    const value32* p = r.first + r.at;
+    const int count = static_cast<int>(r.next - r.values);
+    candidates.count = count;
+    candidates.found = count + r.removed;
+    value32 rest = horizontal_min(r.superblock);
+    const bool tail = p != last;
+    for (; p != last; ++p) {
+        rest = std::min(rest, *p);
+        collect_one(candidates, r.first, p);
+    }
+    if (r.left != r.per_superblock || tail)
+        r.m.minimum[r.superblocks++] = rest;
+    r.m.count = r.superblocks;
+}
+
 // The one read of F = [far, last), with the bound `guessed_bound` (the
 // largest value, or more, when there is no guess). Returns whether the
 // candidates are complete: every far element that a pass of the group can
@@ -61,195 +322,26 @@ inline void prefetch_block(const value32* p)
 // have some is a coin toss, and a block's hits are written without a branch
 // on whether there are any (see simd/target_common.h); up to `few` of them are
 // written one by one. When `noting`, the blocks with hits are noted
-// first, and the mask is made only for them (below).
+// first, and the mask is made only for them (read_noting).
 template <int few, bool noting, int capacity>
 __attribute__((noinline)) bool
 read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity>& m,
                 const value32* first, const value32* far, const value32* last,
                 std::int64_t guessed_bound)
 {
-    const std::ptrdiff_t blocks = (last - far) / block_length;
-    const std::ptrdiff_t per_superblock = blocks / m.max_superblocks + 1;
-    m.length = per_superblock * block_length;
-
     const bool guessed = guessed_bound < largest_value;
-    start_collection(candidates,
-                     guessed ? static_cast<value32>(guessed_bound) : largest_value);
-
-    // The list's moving fields are kept in registers here: the stores into
-    // the list could alias them in memory. `next` is where the next
-    // candidate goes, its position `apart` further on, and past `full` the
-    // list is cut or the budget is spent: one limit stands for both. What
-    // was taken is the list and what cuts removed from it. With fewer
-    // values live, the compilers keep the loop's own out of the stack.
-    value32* const values = candidates.value;
-    constexpr std::ptrdiff_t apart = group_slots<capacity>::max_slots;
-    SELSORT_CHECK(candidates.position == values + apart);
-    value32* next = values;
-    value32* full = values + std::min(candidates.cut_above, candidates.budget);
-    int removed = 0;
-    vec bound = splat(candidates.bound);
-    // Past the budget the candidates serve no more: the list is emptied,
-    // which leaves the hits' writes room, and the rest of the read only
-    // keeps the superblocks' minima. Otherwise the list is cut back.
-    const auto make_room = [&] {
-        const int count = static_cast<int>(next - values);
-        if (count + removed > candidates.budget) {
-            removed += count;
-            candidates.bound = smallest_value;
-            candidates.ranged = 0;
-            next = values;
-            full = values + group_slots<capacity>::max_candidates;
-        } else {
-            candidates.count = count;
-            cut_to_smallest(candidates);
-            removed += count - candidates.count;
-            next = values + candidates.count;
-            full = values + std::min(candidates.cut_above, candidates.budget - removed);
-        }
-        bound = splat(candidates.bound);
-    };
-
-    vec superblock = splat(largest_value);
-    std::ptrdiff_t left = per_superblock;
-    std::ptrdiff_t superblocks = 0;  // m.count, kept out of memory
-    // Blocks are named by their offsets from `first`, which are also their
-    // first elements' positions.
-    const auto far_offset = static_cast<position32>(far - first);
-    auto at = far_offset;
-    const auto whole_blocks_end = static_cast<position32>(at + blocks * block_length);
-    constexpr auto step = static_cast<position32>(block_length);
+    far_read<capacity> r =
+        start_far_read(candidates, m, first, far, last, guessed, guessed_bound);
     // On a suffix long enough to come from memory (why: see
-    // read_prefetch_bytes, tuning.h), the block read_prefetch_bytes on is
-    // asked for as each is read; near the end the last whole block, so that
-    // no address lies past the range. Whether to is settled once for the
-    // read, by reading through one of two copies of the loop, so that the
-    // loop tests nothing for it at each block.
-    const bool prefetching = last - far >= prefetched_read_length;
-    constexpr auto ahead =
-        static_cast<std::ptrdiff_t>(read_prefetch_bytes / sizeof(std::int32_t));
-    const std::ptrdiff_t last_whole_block = whole_blocks_end - step;
-    // The minimum of the block at `at`, taken into its superblock's, with a
-    // `prefetch` or without; and the end of a block, which may end its
-    // superblock.
-    const auto reduce_block = [&](auto prefetch) {
-        if (decltype(prefetch)::value)
-            prefetch_block(first +
-                           std::min(std::ptrdiff_t{at} + ahead, last_whole_block));
-        const vec minimum = block_minimum(first + at);
-        superblock = lane_min(superblock, minimum);
-        return minimum;
-    };
-    const auto end_block = [&] {
-        if (--left == 0) {
-            m.minimum[superblocks++] = horizontal_min(superblock);
-            superblock = splat(largest_value);
-            left = per_superblock;
-        }
-    };
-    // Where the stretch from `at` ends: read_stretch_blocks on, or at the
-    // last whole block.
-    const auto end_of_stretch = [&] {
-        return static_cast<position32>(std::min<std::ptrdiff_t>(
-            at + read_stretch_blocks * block_length, whole_blocks_end));
-    };
-    // One block: its minimum, and its hits, taken `at_once` or after a
-    // branch on whether it has any.
-    const auto read_block = [&](auto at_once, auto prefetch) {
-        if (next > full)
-            make_room();
-        const value32* const block = first + at;
-        const vec minimum = reduce_block(prefetch);
-        if (decltype(at_once)::value || lanes_below(minimum, bound) != 0) {
-            const auto hits = block_hits(block, bound);
-            SELSORT_COUNT(blocks_hit, hits != 0 ? 1 : 0);
-            next += take_hits<few>(next, next + apart, block, at, hits);
-        }
-        end_block();
-    };
-    // Where few blocks have hits, as on most of the region when the values
-    // below the bound stand together or are rare, the branch is well
-    // predicted and saves the work of taking none. Which way a stretch is
-    // read follows how many of the stretch before had any: a wrong choice
-    // costs one stretch.
-    const auto read_choosing = [&](auto prefetch) {
-        bool few_taken = false;
-        while (at != whole_blocks_end) {
-            const position32 stretch_end = end_of_stretch();
-            const value32* const before = next;
-            if (few_taken)
-                for (; at != stretch_end; at += step)
-                    read_block(std::false_type{}, prefetch);
-            else
-                for (; at != stretch_end; at += step)
-                    read_block(std::true_type{}, prefetch);
-            // The blocks it took from, told apart by the positions it took, as
-            // far as needed. A cut on the way leaves other positions there, and
-            // may make a wrong choice, which costs a stretch like any other.
-            constexpr int few_blocks = read_stretch_blocks / rare_hits_blocks;
-            int blocks_hit = 0;
-            std::uint32_t last_block = std::numeric_limits<std::uint32_t>::max();
-            for (const value32* taken = before; taken < next && blocks_hit <= few_blocks;
-                 ++taken) {
-                const std::uint32_t block =
-                    static_cast<std::uint32_t>(taken[apart] - far_offset) / block_length;
-                blocks_hit += block != last_block ? 1 : 0;
-                last_block = block;
-            }
-            few_taken = blocks_hit <= few_blocks;
-        }
-    };
-    // Where a block's mask of hits takes many steps (notes_hit_blocks) and
-    // there are fewer candidates than blocks, so that most blocks have no
-    // hits, the mask is made only for the blocks that have some. A stretch
-    // is read in two steps: the blocks' minima first, noting without a
-    // branch those below the bound, then the hits of the blocks noted,
-    // which the L1 cache still holds. Which blocks have hits is then the
-    // count of one loop, not a branch at every block. A cut in the second
-    // step lowers the bound, and a block noted before it may then have none.
-    const auto read_noting = [&](auto prefetch) {
-        position32 noted_block[read_stretch_blocks];
-        while (at != whole_blocks_end) {
-            const position32 stretch_end = end_of_stretch();
-            int noted = 0;
-            for (; at != stretch_end; at += step) {
-                noted_block[noted] = at;
-                noted += lanes_below(reduce_block(prefetch), bound) != 0 ? 1 : 0;
-                end_block();
-            }
-            for (int j = 0; j < noted; ++j) {
-                if (next > full)
-                    make_room();
-                const value32* const block = first + noted_block[j];
-                const auto hits = block_hits(block, bound);
-                SELSORT_COUNT(blocks_hit, hits != 0 ? 1 : 0);
-                next += take_hits<few>(next, next + apart, block, noted_block[j], hits);
-            }
-        }
-    };
-    const auto read_blocks = [&](auto prefetch) {
-        if constexpr (noting)
-            read_noting(prefetch);
-        else
-            read_choosing(prefetch);
-    };
-    if (prefetching)
-        read_blocks(std::true_type{});
+    // read_prefetch_bytes, tuning.h), the blocks ahead are asked for as each
+    // is read. Whether to is settled once for the read, by reading through
+    // one of two copies of the loop, so that the loop tests nothing for it
+    // at each block.
+    if (last - far >= prefetched_read_length)
+        read_whole_blocks<few, noting>(r, std::true_type{});
     else
-        read_blocks(std::false_type{});
-    const value32* p = first + at;
-    const int count = static_cast<int>(next - values);
-    candidates.count = count;
-    candidates.found = count + removed;
-    value32 rest = horizontal_min(superblock);
-    const bool tail = p != last;
-    for (; p != last; ++p) {
-        rest = std::min(rest, *p);
-        collect_one(candidates, first, p);
-    }
-    if (left != per_superblock || tail)
-        m.minimum[superblocks++] = rest;
-    m.count = superblocks;
+        read_whole_blocks<few, noting>(r, std::false_type{});
+    finish_far_read(r, last);
     SELSORT_CHECK(m.count <= m.max_superblocks && m.count * m.length >= last - far &&
                   (m.count - 1) * m.length < last - far);
 
