@@ -126,10 +126,13 @@ inline int sort_placeable(const slot_listing<capacity>& f)
     if (digits > 1)
         std::fill(low_count, low_count + mask + 1, 0U);
     int kept = 0;
+    // A slot is kept when x >> top_shift <= last_top, which is x <= keep_most:
+    // one shift fewer in a loop over every listed slot.
+    const std::uint32_t keep_most =
+        static_cast<std::uint32_t>(((std::uint64_t{last_top} + 1) << top_shift) - 1);
     const auto keep = [&](slot_number slot, value32 v) {
         const std::uint32_t x = above_low(v);
-        const std::int32_t placeable = at_most(static_cast<std::int32_t>(x >> top_shift),
-                                               static_cast<std::int32_t>(last_top));
+        const auto placeable = static_cast<std::int32_t>(x <= keep_most);
         order[kept] = slot;
         kept += placeable;
         if (digits > 1)
