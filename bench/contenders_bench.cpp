@@ -15,6 +15,8 @@
 #include "contender_sorts.h"
 #include "selection_sort.h"
 
+using namespace selsort::internal;
+
 namespace {
 
 using sort_function = void (*)(std::int32_t*, std::int32_t);

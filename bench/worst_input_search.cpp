@@ -29,6 +29,8 @@
 #include "pass_group/counters.h"
 #include "selection_sort.h"
 
+using namespace selsort::internal;
+
 namespace {
 
 using clock_type = std::chrono::steady_clock;

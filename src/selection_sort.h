@@ -12,6 +12,8 @@
 #include "scan/min_scan.h"
 #include "selsort/selection_sort.h"
 
+namespace selsort::internal {
+
 // The stack one sort takes is selsort::sort_stack_bytes, in the public
 // header. Painted, not summed from the frames: selsort_stack_use
 // (tests/stack_use.cpp) prints the use on each kernel and input shape, and
@@ -84,5 +86,7 @@ void selection_sort_by(std::int32_t* first, std::int32_t count, Exchange exchang
     selection_sort_with(first, count, exchange, passes_per_read, nullptr);
 #endif
 }
+
+}  // namespace selsort::internal
 
 #endif

@@ -22,6 +22,8 @@
 #include "simd/dispatch.h"
 #include "simd/targets.h"
 
+using namespace selsort::internal;
+
 namespace {
 
 struct entry_seen {

@@ -11,6 +11,8 @@
 
 #include "io/parse_int32.h"
 
+namespace selsort::internal {
+
 // What stopped a read, for the user.
 struct read_problem {
     // What is wrong, such as "element 3 of 5 is missing"; for a value that
@@ -52,5 +54,7 @@ bool read_elements(std::istream& in, std::vector<std::int32_t>& elements,
 // values that lie whole in the stream buffer.
 bool read_elements_with(parse_run parse, std::istream& in,
                         std::vector<std::int32_t>& elements, read_problem& problem);
+
+}  // namespace selsort::internal
 
 #endif

@@ -15,6 +15,8 @@
 #include "pass_group/tuning.h"
 #include "simd/target.h"
 
+namespace selsort::internal {
+
 // Built where the compiler has GCC-style vector extensions (GCC and Clang);
 // elsewhere the sort runs its passes one by one.
 #if SELSORT_HAVE_VECTORS
@@ -177,5 +179,7 @@ using group_kernel = void (*)(const std::int32_t* first, const std::int32_t* las
                               int passes, group_guess& guess, std::int32_t* minimum_at);
 
 #endif
+
+}  // namespace selsort::internal
 
 #endif

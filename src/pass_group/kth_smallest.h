@@ -15,6 +15,8 @@
 #include "pass_group/tuning.h"
 #include "simd/target.h"
 
+namespace selsort::internal {
+
 // Buckets of 2^shift values from `low`, as many as [low, high] needs, up
 // to 2^bucket_bits.
 struct value_buckets {
@@ -248,5 +250,7 @@ inline std::pair<std::int32_t, int> kth_smallest_in(const std::int32_t* values, 
         return {w.from, w.below};
     return kth_in_window(values, count, w);
 }
+
+}  // namespace selsort::internal
 
 #endif

@@ -18,10 +18,12 @@
 #include "scan/block_scan-inl.h"
 #undef SELSORT_TARGET
 
-namespace avx2 {
+namespace selsort::internal::avx2 {
 SELSORT_OWN_IMPLEMENTATION(block_scan)
-}  // namespace avx2
+}  // namespace selsort::internal::avx2
 #endif
+
+namespace selsort::internal {
 
 // A target without a scan of its own.
 template <class Tag> constexpr std::nullptr_t own_block_scan(Tag /*target*/)
@@ -88,3 +90,5 @@ std::int32_t* find_first_minimum_long(std::int32_t* first, std::int32_t* last)
     static std::atomic<min_scan> fastest{nullptr};
     return kept_choice(fastest, min_scans, &implementation<min_scan>::run)(first, last);
 }
+
+}  // namespace selsort::internal

@@ -10,6 +10,8 @@
 
 #include "pass_group/tuning.h"
 
+namespace selsort::internal {
+
 // The scalar scan, kept inline so that the short passes at the end of every
 // sort pay no call. A branch-free minimum and then a search that stops at
 // its first occurrence beat the textbook loop that tracks value and position
@@ -25,5 +27,7 @@ inline std::int32_t* find_first_minimum_short(std::int32_t* first,
         ++at;
     return at;
 }
+
+}  // namespace selsort::internal
 
 #endif
