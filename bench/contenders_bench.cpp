@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "contender_sorts.h"
-#include "selection_sort.h"
+#include "next_minima.h"
 
 using namespace selsort::internal;
 

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "group_phases.h"
-#include "input_family.h"
+#include "input_patterns.h"
+#include "next_minima.h"
 #include "pass_group/counters.h"
 #include "pass_group/kernel_table.h"
-#include "selection_sort.h"
 #include "simd/dispatch.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 #include "single_pass_selection_sort.h"
 #include "textbook_selection_sort.h"
 
@@ -38,234 +38,26 @@ using namespace selsort::internal;
 namespace {
 
 using values = std::vector<std::int32_t>;
-constexpr std::int32_t int_min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t int_max = std::numeric_limits<std::int32_t>::max();
 
-// n values from value(i, rng), always from the same seed, so that every
-// contender and every run sorts the same numbers.
-template <class Value> values each(std::int32_t n, Value value)
+// The benchmark's inputs, always from the same seed, so that every contender
+// and every run sorts the same numbers.
+values input_of(const input_pattern& p, std::int64_t n)
 {
-    std::mt19937 rng(12345);
-    values v(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i)
-        v[static_cast<std::size_t>(i)] = value(i, rng);
-    return v;
+    return make_input(p, static_cast<std::size_t>(n));
 }
 
-std::int32_t any(std::int32_t, std::mt19937& rng)
+// The patterns every benchmark family runs on: all but the tests' own.
+const std::vector<std::reference_wrapper<const input_pattern>>& benchmarked_patterns()
 {
-    return std::uniform_int_distribution<std::int32_t>(int_min, int_max)(rng);
+    static const auto all = [] {
+        std::vector<std::reference_wrapper<const input_pattern>> v;
+        for (const input_pattern& p : input_patterns)
+            if (p.benchmarked)
+                v.push_back(p);
+        return v;
+    }();
+    return all;
 }
-
-values sorted_descending(values v)
-{
-    std::sort(v.begin(), v.end(), std::greater<>());
-    return v;
-}
-
-// Runs of `length` equal values, each run a step away from the one before,
-// 2^20 apart unless n has so many runs that the steps would leave int32:
-// the whole array climbs or falls in steps, with ties inside every step.
-values steps(std::int32_t n, std::int32_t length, bool descending)
-{
-    const std::int64_t runs = n / length + 1;
-    const std::int64_t gap =
-        std::min<std::int64_t>(std::int64_t{1} << 20, 4000000000 / runs);
-    return each(n, [=](std::int32_t i, std::mt19937&) {
-        const std::int64_t step = i / length * gap;
-        return static_cast<std::int32_t>(descending ? int_max - step : int_min + step);
-    });
-}
-
-// Blocks of 64 values within 100 of a base drawn anew for each block, far
-// from the last one.
-values jump(std::int32_t n)
-{
-    std::int32_t base = 0;
-    return each(n, [&base](std::int32_t i, std::mt19937& rng) {
-        if (i % 64 == 0)
-            base = std::uniform_int_distribution<std::int32_t>(int_min + 100,
-                                                               int_max - 100)(rng);
-        return base + std::uniform_int_distribution<std::int32_t>(-100, 100)(rng);
-    });
-}
-
-// Clusters of `size` values within 10 of each other, 1,000 apart but with a
-// far jump before every `period`-th, in shuffled positions: a group whose
-// guess is carried across a jump finds it too low and takes the exact path
-// after its read.
-values cluster_jumps(std::int32_t n, std::int32_t size, std::int32_t period)
-{
-    const std::int64_t clusters = n / size + 1;
-    const std::int64_t far = (4000000000 - clusters * 1000) / (clusters / period + 1);
-    std::int64_t base = int_min;
-    values v = each(n, [&](std::int32_t i, std::mt19937& rng) {
-        if (i % size == 0 && i != 0)
-            base += i / size % period == 0 ? far : 1000;
-        return static_cast<std::int32_t>(base + static_cast<std::int64_t>(rng() % 10));
-    });
-    std::mt19937 rng(54321);
-    std::shuffle(v.begin(), v.end(), rng);
-    return v;
-}
-
-// periodic_jumps, but the first 8 of every 64 positions hold values near the
-// largest: the sample that the exact path after a wrong guess takes, one
-// vector in eight, sees only those, and its window is no help.
-values sample_blind(std::int32_t n)
-{
-    const values rest = cluster_jumps(n - n / 8, 1024, 3);
-    std::mt19937 rng(777);
-    values v(static_cast<std::size_t>(n));
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < v.size(); ++i)
-        v[i] = i % 64 < 8 || next == rest.size()
-                   ? int_max - static_cast<std::int32_t>(rng() % 1000)
-                   : rest[next++];
-    return v;
-}
-
-// Values whose spacing grows with their size, as measured quantities
-// often do: the spread of the next group's values says nothing of the last
-// group's. Each is about `ratio` times the one before, from 2 up, or a
-// power of two, with a random sign.
-std::int32_t geometric(std::mt19937& rng)
-{
-    const int j = std::uniform_int_distribution<int>(0, 999)(rng);
-    const auto magnitude = static_cast<std::int32_t>(2.0 * std::pow(1.02, j));
-    return rng() % 2 == 0 ? magnitude : -magnitude;
-}
-
-// A power of two from 1 to 2^30, and with `noisy` up to 1/16 of it more.
-std::int32_t signed_power_of_two(std::mt19937& rng, bool noisy)
-{
-    const int j = std::uniform_int_distribution<int>(0, 30)(rng);
-    std::int32_t magnitude = std::int32_t{1} << j;
-    if (noisy)
-        magnitude += static_cast<std::int32_t>(rng() % (magnitude / 16 + 1));
-    return rng() % 2 == 0 ? magnitude : -magnitude;
-}
-
-// Log-normal magnitudes, as sizes and prices are: e^N(10, 3), at most the
-// largest value.
-std::int32_t log_normal(std::mt19937& rng)
-{
-    const double v = std::exp(std::normal_distribution<double>(10.0, 3.0)(rng));
-    return v >= int_max ? int_max : static_cast<std::int32_t>(v);
-}
-
-// The i-th of the worst inputs the search found.
-template <int i> values found(std::int32_t n)
-{
-    family_point p;
-    family_point_named(found_inputs[i].name, p);
-    return family_input(p, static_cast<std::size_t>(n));
-}
-
-std::int32_t one_of_four(std::mt19937& rng)
-{
-    return std::uniform_int_distribution<std::int32_t>(0, 3)(rng);
-}
-
-// The inputs every benchmark family runs on. Sawtooth and organ pipe, and the
-// ones after them, are shapes on which a threshold guessed from one group of
-// passes for the next is easily wrong: many ties, runs that turn, a
-// descending order whose every group of passes finds its minima in the last
-// run, values that jump far from block to block. Real files look like
-// desc_runs: scores listed high to low, many equal.
-struct pattern {
-    const char* name;
-    values (*make)(std::int32_t n);
-    // Whether selsort's own sort also runs at the largest sizes on it, where
-    // the other contenders would take minutes.
-    bool large;
-};
-
-const pattern patterns[] = {
-    {"random", [](std::int32_t n) { return each(n, any); }, true},
-    {"sorted",
-     [](std::int32_t n) {
-         values v = each(n, any);
-         std::sort(v.begin(), v.end());
-         return v;
-     },
-     false},
-    {"reversed", [](std::int32_t n) { return sorted_descending(each(n, any)); }, false},
-    {"equal", [](std::int32_t n) { return values(static_cast<std::size_t>(n), 7); },
-     false},
-    {"few",
-     [](std::int32_t n) {
-         return each(n, [](std::int32_t, std::mt19937& rng) { return one_of_four(rng); });
-     },
-     false},
-    {"extremes",
-     [](std::int32_t n) {
-         return each(n, [](std::int32_t, std::mt19937& rng) {
-             return one_of_four(rng) < 2 ? int_min : int_max;
-         });
-     },
-     false},
-    {"sawtooth",
-     [](std::int32_t n) {
-         return each(n, [](std::int32_t i, std::mt19937&) { return i % 1000; });
-     },
-     false},
-    {"organ",
-     [](std::int32_t n) {
-         return each(
-             n, [n](std::int32_t i, std::mt19937&) { return std::min(i, n - 1 - i); });
-     },
-     false},
-    {"desc_runs", [](std::int32_t n) { return steps(n, 64, true); }, true},
-    {"desc_runs_long", [](std::int32_t n) { return steps(n, 1024, true); }, true},
-    {"jump", jump, true},
-    {"asc_runs", [](std::int32_t n) { return steps(n, 64, false); }, true},
-    // The weakest inputs found for the sort: a jump every third group of
-    // 1,024 passes, clusters that end every fourth group, and the first
-    // hidden from the sample of the exact path.
-    {"periodic_jumps", [](std::int32_t n) { return cluster_jumps(n, 1024, 3); }, true},
-    {"long_clusters", [](std::int32_t n) { return cluster_jumps(n, 4096, 4); }, true},
-    {"sample_blind", sample_blind, true},
-    {"few_desc",
-     [](std::int32_t n) {
-         return sorted_descending(each(n, [](std::int32_t, std::mt19937& rng) {
-             return std::uniform_int_distribution<std::int32_t>(0, 15)(rng);
-         }));
-     },
-     true},
-    // Spacings that grow with the values, which fooled a guess taken from
-    // the last group's spread.
-    {"geometric",
-     [](std::int32_t n) {
-         return each(n, [](std::int32_t, std::mt19937& rng) { return geometric(rng); });
-     },
-     true},
-    {"powers_of_two",
-     [](std::int32_t n) {
-         return each(n, [](std::int32_t, std::mt19937& rng) {
-             return signed_power_of_two(rng, false);
-         });
-     },
-     true},
-    {"noisy_powers",
-     [](std::int32_t n) {
-         return each(n, [](std::int32_t, std::mt19937& rng) {
-             return signed_power_of_two(rng, true);
-         });
-     },
-     true},
-    {"log_normal",
-     [](std::int32_t n) {
-         return each(n, [](std::int32_t, std::mt19937& rng) { return log_normal(rng); });
-     },
-     true},
-    // The worst that bench/worst_input_search.cpp found.
-    {found_inputs[0].name, found<0>, true},
-    {found_inputs[1].name, found<1>, true},
-    {found_inputs[2].name, found<2>, true},
-    {found_inputs[3].name, found<3>, true},
-    {found_inputs[4].name, found<4>, true},
-};
 
 // Random and the patterns on which the sort's time was furthest from
 // random's, timed up to millions of elements.
@@ -305,10 +97,10 @@ void report_group_counters(benchmark::State& state, const group_counters& c)
 }
 #endif
 
-void run(benchmark::State& state, sort_function sort, const pattern& p)
+void run(benchmark::State& state, sort_function sort, const input_pattern& p)
 {
     const auto n = static_cast<std::int32_t>(state.range(0));
-    const values input = p.make(n);
+    const values input = input_of(p, n);
     values work;
 #if SELSORT_GROUP_COUNTERS
     selsort_group_counters = group_counters{};
@@ -345,11 +137,11 @@ constexpr int timed_groups = 12;
 // timed ones carry. Between iterations the exchanges are undone, last first,
 // so that every iteration sees the same suffixes; that is left out of the
 // time, which is taken by hand.
-void run_groups(benchmark::State& state, group_kernel kernel, const pattern& p)
+void run_groups(benchmark::State& state, group_kernel kernel, const input_pattern& p)
 {
     const auto passes = static_cast<int>(state.range(0));
     const auto length = static_cast<std::int32_t>(state.range(1));
-    values v = p.make(length + timed_groups * passes);
+    values v = input_of(p, length + timed_groups * passes);
     std::vector<std::int32_t> minimum_at(
         static_cast<std::size_t>((timed_groups + 1) * passes));
     const auto exchange_group = [&](int g) {
@@ -404,12 +196,12 @@ constexpr auto phase_timers = leave_out_missing(phase_timers_listed);
 // Each phase's time per pass over as many groups as run_groups times, as
 // counters in nanoseconds; the benchmark's own time is the kernel's phases
 // together (the read, the exact path, the fill, the sort and the passes).
-void run_phases(benchmark::State& state, phase_timer timer, const pattern& p)
+void run_phases(benchmark::State& state, phase_timer timer, const input_pattern& p)
 {
     const auto passes = static_cast<int>(state.range(0));
     const auto length = static_cast<std::int32_t>(state.range(1));
     // The same suffixes as run_groups's, so that the two tables match.
-    const values input = p.make(length + timed_groups * passes);
+    const values input = input_of(p, length + timed_groups * passes);
     values v;
     phase_times total;
     for (auto _ : state) {
@@ -458,7 +250,7 @@ void register_groups()
     for (const implementation<group_kernel>& kernel : group_kernels()) {
         if (!kernel.supported())
             continue;
-        for (const pattern& p : patterns) {
+        for (const input_pattern& p : benchmarked_patterns()) {
             const std::string name = std::string("group/") + kernel.name + "/" + p.name;
             benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
                 name.c_str(), [run = kernel.run, &p](benchmark::State& state) {
@@ -472,7 +264,7 @@ void register_groups()
     for (const implementation<phase_timer>& timer : table_of(phase_timers)) {
         if (!timer.supported())
             continue;
-        for (const pattern& p : patterns) {
+        for (const input_pattern& p : benchmarked_patterns()) {
             const std::string name = std::string("phases/") + timer.name + "/" + p.name;
             benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
                 name.c_str(), [run = timer.run, &p](benchmark::State& state) {
@@ -500,7 +292,7 @@ const contender textbook{"textbook", textbook_selection_sort};
 // Registers `who` on `p` as FAMILY/PATTERN (or FAMILY alone, for the chart's
 // random input) at each size.
 benchmark::internal::Benchmark* add(const contender& who, const char* family,
-                                    const pattern& p, const std::vector<int>& sizes,
+                                    const input_pattern& p, const std::vector<int>& sizes,
                                     bool name_pattern = true)
 {
     std::string name = std::string(who.name) + family;
@@ -518,7 +310,7 @@ benchmark::internal::Benchmark* add(const contender& who, const char* family,
 void register_all()
 {
     for (const contender& who : {fast, single_pass, textbook})
-        for (const pattern& p : patterns) {
+        for (const input_pattern& p : benchmarked_patterns()) {
             auto* b = add(who, "", p, {16, 1000, 10000, 50000, 100000});
             // Only selsort's sort is fast enough for millions of elements.
             if (who.sort == fast.sort && p.large)
@@ -527,7 +319,7 @@ void register_all()
         }
     // The inputs that cost the sort most beside random, at the sizes whose
     // ratios to random's time the targets name: fast_worst/PATTERN.
-    for (const pattern& p : patterns)
+    for (const input_pattern& p : benchmarked_patterns())
         if (std::find(std::begin(worst_patterns), std::end(worst_patterns),
                       std::string(p.name)) != std::end(worst_patterns))
             add(fast, "_worst", p, {100000, 1000000, 4000000})
@@ -544,19 +336,19 @@ void register_all()
             (tier.passes <= smallest_capacity ? switches : larger_switches).push_back(n);
     }
     for (const contender& who : {fast, single_pass})
-        for (const pattern& p : patterns)
+        for (const input_pattern& p : benchmarked_patterns())
             add(who, "_switch", p, switches)->Unit(benchmark::kMicrosecond);
-    for (const pattern& p : patterns)
+    for (const input_pattern& p : benchmarked_patterns())
         if (p.large)
             add(fast, "_switch_huge", p, larger_switches)->Unit(benchmark::kMicrosecond);
     // Small sizes, where the set-up of a vector scan could cost more than it
     // saves.
     for (const contender& who : {fast, single_pass, textbook})
-        for (const pattern& p : patterns)
+        for (const input_pattern& p : benchmarked_patterns())
             add(who, "_small", p, {0, 1, 2, 4, 8, 16, 24, 32, 48, 64, 96, 128});
     // For the chart: random input at sizes spread over the whole range, up to
     // millions for selsort's sort; the others would take minutes past 100,000.
-    const pattern& random = patterns[0];
+    const input_pattern& random = *input_pattern_named("random");
     const std::initializer_list<int> curve = {100,   300,   1000,  2000,  5000,
                                               10000, 20000, 50000, 100000};
     add(fast, "_curve", random, curve, false)

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "selection_sort.h"
+#include "next_minima.h"
 
 using namespace selsort::internal;
 

@@ -3,11 +3,22 @@
 # of the whole-run comparisons; sourced.
 # shellcheck shell=bash
 
-# The same names as selection_sort_bench's patterns.
-input_patterns=(random sorted reversed equal few extremes sawtooth organ desc_runs
-                desc_runs_long jump asc_runs few_desc periodic_jumps long_clusters
-                sample_blind geometric powers_of_two noisy_powers log_normal
-                found_100k found_100k_avx2 found_100k_vec128 found_1m found_4m)
+# The names of the input patterns, as selection_sort_bench sorts them
+# (bench/input_patterns.h), and the program that makes their inputs; filled
+# by load_input_patterns.
+input_patterns=()
+make_input_program=
+
+# Fills input_patterns from selsort_make_input in $build (build/release
+# unless set), once, before the scripts leave for the work directory.
+load_input_patterns() {
+    [ ${#input_patterns[@]} -eq 0 ] || return 0
+    local program=${build:-build/release}/bench/selsort_make_input
+    [ -x "$program" ] || { echo "$program: not built" >&2; return 1; }
+    make_input_program=$(realpath "$program")
+    mapfile -t input_patterns < <("$make_input_program" --list)
+    [ ${#input_patterns[@]} -gt 0 ] || { echo "$program --list: no patterns" >&2; return 1; }
+}
 
 # Takes the options every script accepts from its arguments, and leaves the
 # rest in the array arguments:
@@ -78,6 +89,7 @@ read_arguments() {
 
 # Whether PATTERN and N make a case, and if not, says why.
 check_case() {
+    load_input_patterns
     if ! [[ $2 =~ ^[0-9]+$ && " ${input_patterns[*]} " == *" $1 "* ]]; then
         echo "bad case $1:$2: PATTERN:N, PATTERN one of ${input_patterns[*]}" >&2
         return 1
@@ -95,9 +107,7 @@ enter_work_dir() {
         [ -x "$neighbour_program" ] || { echo "$neighbour_program: not built" >&2; return 1; }
         neighbour_program=$(realpath "$neighbour_program")
     fi
-    # The search program makes the found_* inputs, from within the work
-    # directory.
-    search_program=$(realpath -m "$build/bench/selsort_worst_input_search")
+    load_input_patterns
     work=$(mktemp -d)
     trap 'stop_neighbour; rm -rf "$work"' EXIT
     cd "$work" || exit
@@ -206,91 +216,8 @@ start_case() {
 make_input() {
     local pattern=$1 n=$2 dir=$3
     check_case "$pattern" "$n"
-    if [[ $pattern == found_* ]]; then
-        # The worst inputs the search found, made by the search program.
-        local search=${search_program:-build/release/bench/selsort_worst_input_search}
-        [ -x "$search" ] || { echo "$search: not built" >&2; return 1; }
-        "$search" write "$n" "$pattern" > "$dir/input.txt"
-        tail -n +2 "$dir/input.txt" > "$dir/values"
-        return
-    fi
-    if [ "$pattern" = sample_blind ]; then
-        # periodic_jumps, but the first 8 of every 64 positions hold values
-        # near the largest.
-        make_input periodic_jumps $((n - n / 8)) "$dir"
-        awk -v n="$n" 'BEGIN { srand(777) } {
-            while (i % 64 < 8 && i < n) { printf "%.0f\n", 2147483647 - int(rand() * 1000); i++ }
-            if (i < n) { print; i++ }
-        } END {
-            for (; i < n; i++) printf "%.0f\n", 2147483647 - int(rand() * 1000)
-        }' "$dir/values" > "$dir/blind"
-        mv "$dir/blind" "$dir/values"
-        { echo "$n"; cat "$dir/values"; } > "$dir/input.txt"
-        return
-    fi
-    # Steps of runs are 2^20 apart unless there are so many that they would
-    # leave int32.
-    awk -v n="$n" -v pattern="$pattern" 'BEGIN {
-        srand(20261222)
-        run = pattern == "desc_runs_long" ? 1024 : 64
-        gap = int(4000000000 / (int(n / run) + 1))
-        if (gap > 1048576) gap = 1048576
-        for (i = 0; i < n; i++) {
-            if (pattern == "equal") v = 7
-            else if (pattern == "few") v = int(rand() * 4)
-            else if (pattern == "few_desc") v = int(rand() * 16)
-            else if (pattern == "extremes") v = rand() < 0.5 ? -2147483648 : 2147483647
-            else if (pattern == "sawtooth") v = i % 1000
-            else if (pattern == "organ") v = i < n - 1 - i ? i : n - 1 - i
-            else if (pattern ~ /^desc_runs/) v = 2147483647 - int(i / run) * gap
-            else if (pattern == "asc_runs") v = -2147483648 + int(i / run) * gap
-            else if (pattern == "jump") {
-                # A block of 64 within 100 of a base far from the last one.
-                if (i % 64 == 0) base = int(rand() * 4294967096) - 2147483548
-                v = base + int(rand() * 201) - 100
-            }
-            else if (pattern == "periodic_jumps" || pattern == "long_clusters") {
-                # Clusters of 1024 (4096) within 10, a far jump before every
-                # third (fourth).
-                if (i == 0) {
-                    size = pattern == "periodic_jumps" ? 1024 : 4096
-                    period = pattern == "periodic_jumps" ? 3 : 4
-                    clusters = int(n / size) + 1
-                    far = int((4000000000 - clusters * 1000) / (int(clusters / period) + 1))
-                    base = -2147483648
-                } else if (i % size == 0) base += int(i / size) % period == 0 ? far : 1000
-                v = base + int(rand() * 10)
-            }
-            else if (pattern == "geometric") {
-                # About 1.02 times the one before, from 2 up, a random sign.
-                v = int(2 * 1.02 ^ int(rand() * 1000))
-                if (rand() < 0.5) v = -v
-            }
-            else if (pattern == "powers_of_two" || pattern == "noisy_powers") {
-                # A signed power of two, 1 to 2^30, noisy_powers with up to
-                # 1/16 of it more.
-                v = 2 ^ int(rand() * 31)
-                if (pattern == "noisy_powers") v += int(rand() * (int(v / 16) + 1))
-                if (rand() < 0.5) v = -v
-            }
-            else if (pattern == "log_normal") {
-                # e^N(10, 3) by Box and Muller, at most the largest value.
-                v = exp(10 + 3 * sqrt(-2 * log(1 - rand())) * cos(6.283185307179586 * rand()))
-                v = v >= 2147483647 ? 2147483647 : int(v)
-            }
-            else v = int(rand() * 4294967296) - 2147483648
-            printf "%.0f\n", v
-        }
-    }' > "$dir/values"
-    case $pattern in
-        sorted) sort -n -o "$dir/values" "$dir/values" ;;
-        reversed | few_desc) sort -rn -o "$dir/values" "$dir/values" ;;
-        periodic_jumps | long_clusters)
-            awk 'BEGIN { srand(54321) } { printf "%.12f\t%s\n", rand(), $0 }' "$dir/values" |
-                sort -n -k1,1 | cut -f2 > "$dir/shuffled"
-            mv "$dir/shuffled" "$dir/values" ;;
-    esac
-    { echo "$n"; cat "$dir/values"; } > "$dir/input.txt"
+    "$make_input_program" "$pattern" "$n" > "$dir/input.txt"
+    tail -n +2 "$dir/input.txt" > "$dir/values"
 }
 
 # Runs COMMAND once, appending its wall time in microseconds to TIMES, or

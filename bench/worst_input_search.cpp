@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "input_family.h"
+#include "next_minima.h"
 #include "pass_group/counters.h"
-#include "selection_sort.h"
 
 using namespace selsort::internal;
 

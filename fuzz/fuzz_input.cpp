@@ -21,8 +21,8 @@
 
 #include "io/read_elements.h"
 #include "io/write_listing.h"
+#include "next_minima.h"
 #include "reference_read.h"
-#include "selection_sort.h"
 #include "trickle_buf.h"
 
 using namespace selsort::internal;

@@ -2,7 +2,8 @@
 // The two things a 32-bit integer is in the sort, by name, so that a
 // signature says which it takes: an element's value, and an element's place
 // in the array. Both are int32: the values are the input's, and the count
-// limit keeps every place, and the count itself, below 2^31.
+// limit keeps every place, and the count itself, below 2^31. What may hold
+// either, as a vector's lanes do, or neither, as a tally does, stays int32.
 #ifndef SELSORT_ELEMENT_TYPES_H
 #define SELSORT_ELEMENT_TYPES_H
 

@@ -2,20 +2,22 @@
 // selsort's main: reads input.txt, lists it, sorts it, lists it again, waits.
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "element_types.h"
 #include "io/read_elements.h"
 #include "io/write_listing.h"
 #include "selsort/selection_sort.h"
 
+using selsort::internal::position32;
 using selsort::internal::problem_message;
 using selsort::internal::read_elements;
 using selsort::internal::read_problem;
+using selsort::internal::value32;
 using selsort::internal::write_listing;
 
 namespace {
@@ -38,7 +40,7 @@ std::string system_reason(const char* fallback)
 int main()
 {
     int status = 0;
-    std::vector<std::int32_t> elements;
+    std::vector<value32> elements;
     read_problem problem;
 
     // A larger buffer than the library's own means fewer reads of the file,
@@ -56,7 +58,7 @@ int main()
         report(problem_message(input_name, problem));
         status = 1;
     } else {
-        const auto count = static_cast<std::int32_t>(elements.size());
+        const auto count = static_cast<position32>(elements.size());
         errno = 0;
         write_listing(std::cout, "Array:", elements.data(), count);
         selsort::selection_sort(elements.data(), count);

@@ -22,7 +22,7 @@ its branches are left out, with a line saying so for each file: the
 functions of a target's namespace or named with its name as a suffix
 (`avx2`, `*_avx2`, as CI's instruction check tells them), and the files
 named so. The targets and the CPU features each needs are read from the
-list in src/simd/targets.h, the features' flags from src/simd/
+list in src/simd/target_list.h, the features' flags from src/simd/
 cpu_features.h; the reading and listing (the files parse_int32* and
 format_int32*) need a target's bytes_need as well. The CPU's flags are read
 from /proc/cpuinfo. --cpu-lacks pretends that the
@@ -49,7 +49,7 @@ from collections import defaultdict
 # the program around them.
 CHECKED = [
     "src/io/*",
-    "src/selection_sort.*",
+    "src/next_minima.*",
     "src/pass_group/*",
     "src/scan/*",
     "src/simd/*",
@@ -81,9 +81,9 @@ def target_needs():
                               macro_body(os.path.join(SIMD, "cpu_features.h"),
                                          "SELSORT_FOR_EACH_CPU_FEATURE")))
     rows = re.findall(r'X\(\s*(\w+),(.*?),(.*?),\s*"[^"]*",\s*arg\)',
-                      macro_body(os.path.join(SIMD, "targets.h"), "SELSORT_FOR_EACH_TARGET"))
+                      macro_body(os.path.join(SIMD, "target_list.h"), "SELSORT_FOR_EACH_TARGET"))
     if not rows:
-        sys.exit("src/simd/targets.h: no row in SELSORT_FOR_EACH_TARGET")
+        sys.exit("src/simd/target_list.h: no row in SELSORT_FOR_EACH_TARGET")
     needs = {}
     for name, own, extra in rows:
         own_flags = tuple(flag_of[f] for f in re.findall(r"cpu_feature::(\w+)", own))

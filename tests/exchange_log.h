@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "next_minima.h"
 #include "pass_group/kernel_table.h"
-#include "pass_group/tiny.h"
-#include "selection_sort.h"
+#include "pass_group/tiny_kernels.h"
 #include "selsort/selection_sort.h"
 
 using namespace selsort::internal;

@@ -3,18 +3,18 @@
 // every pass the first position of the smallest value, and no exchange when
 // that is the pass's own position.
 
-#include "cluster_inputs.h"
 #include "exchange_log.h"
+#include "input_patterns.h"
 #include "reference_exchanges.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -115,175 +115,23 @@ TEST(ExchangeLog, SortMakesTheTextbookExchanges)
     }
 }
 
-// Inputs shaped against the guess one group carries to the next, and
-// against the read's budget: runs of ties falling far between groups, values
-// that jump far or by alternating steps, a few sparse values before dense
-// ones, and the orders and ties that sort fastest.
+// Every named input pattern: shapes against the guess one group carries to
+// the next and against the read's budget (runs of ties falling far between
+// groups, values that jump far or by alternating steps, a few sparse values
+// before dense ones), and the orders and ties that sort fastest.
 struct shape {
     std::string name;
     std::function<values(std::size_t n, std::mt19937& rng)> make;
 };
 
-values descending_runs(std::size_t n, std::size_t run)
-{
-    values v(n);
-    const std::int64_t gap = run_gap(n, run);
-    for (std::size_t i = 0; i < n; ++i)
-        v[i] =
-            static_cast<std::int32_t>(int_max - static_cast<std::int64_t>(i / run) * gap);
-    return v;
-}
-
-// Clusters with a far jump before every third, in the lanes that the first
-// vector of each block of 64 leaves; that vector holds values near the
-// largest.
-values hidden_from_sample(std::size_t n, std::mt19937& rng, unsigned spread)
-{
-    const std::size_t sampled = n / 64 * 8 + std::min<std::size_t>(n % 64, 8);
-    const values rest = cluster_jumps(n - sampled, 1024, 3, rng, spread);
-    values v(n);
-    for (std::size_t i = 0, next = 0; i < n; ++i)
-        v[i] =
-            i % 64 < 8 ? int_max - static_cast<std::int32_t>(rng() % 1000) : rest[next++];
-    return v;
-}
-
-// A random sign on a magnitude spaced geometrically: about 1.02 times the
-// one before, a power of two, or that with up to 1/16 of it more; or
-// log-normal, e^N(10, 3). The spacing of the next group's values then grows
-// or shrinks with them, which a guess from the last group's spread misses.
-enum class spacing { geometric, powers_of_two, noisy_powers, log_normal };
-
-values spaced(std::size_t n, std::mt19937& rng, spacing how)
-{
-    values v(n);
-    for (std::int32_t& x : v) {
-        std::int32_t magnitude = 0;
-        if (how == spacing::geometric) {
-            magnitude = static_cast<std::int32_t>(2.0 * std::pow(1.02, rng() % 1000));
-        } else if (how == spacing::log_normal) {
-            const double e = std::exp(std::normal_distribution<double>(10.0, 3.0)(rng));
-            magnitude = e >= int_max ? int_max : static_cast<std::int32_t>(e);
-        } else {
-            magnitude = std::int32_t{1} << rng() % 31;
-            if (how == spacing::noisy_powers)
-                magnitude += static_cast<std::int32_t>(rng() % (magnitude / 16 + 1));
-        }
-        x = how == spacing::log_normal || rng() % 2 == 0 ? magnitude : -magnitude;
-    }
-    return v;
-}
-
 const std::vector<shape>& shapes()
 {
-    static const std::vector<shape> all = {
-        {"random",
-         [](std::size_t n, std::mt19937& rng) {
-             return draw(rng, pools()[0], n, order::as_drawn);
-         }},
-        {"sorted",
-         [](std::size_t n, std::mt19937& rng) {
-             return draw(rng, pools()[0], n, order::ascending);
-         }},
-        {"reversed",
-         [](std::size_t n, std::mt19937& rng) {
-             return draw(rng, pools()[0], n, order::descending);
-         }},
-        {"descending runs of 64",
-         [](std::size_t n, std::mt19937&) { return descending_runs(n, 64); }},
-        {"descending runs of 1024",
-         [](std::size_t n, std::mt19937&) { return descending_runs(n, 1024); }},
-        {"blocks far apart",
-         [](std::size_t n, std::mt19937& rng) {
-             values v(n);
-             std::uniform_int_distribution<std::int32_t> base(int_min + 100,
-                                                              int_max - 100);
-             std::uniform_int_distribution<std::int32_t> near(-100, 100);
-             std::int32_t b = 0;
-             for (std::size_t i = 0; i < n; ++i) {
-                 if (i % 64 == 0)
-                     b = base(rng);
-                 v[i] = b + near(rng);
-             }
-             return v;
-         }},
-        {"alternating steps, descending",
-         [](std::size_t n, std::mt19937&) {
-             values v(n);
-             const std::int64_t big = run_gap(n, 128);
-             std::int64_t x = int_min;
-             for (std::size_t c = 0; c * 64 < n; ++c, x += c % 2 != 0 ? big : 1)
-                 for (std::size_t i = c * 64; i < std::min(n, c * 64 + 64); ++i)
-                     v[n - 1 - i] = static_cast<std::int32_t>(x);
-             return v;
-         }},
-        {"sparse then dense, descending",
-         [](std::size_t n, std::mt19937& rng) {
-             values v(n);
-             std::uniform_int_distribution<std::int32_t> dense(1 << 30,
-                                                               (1 << 30) + (1 << 16));
-             for (std::size_t i = 0; i < n; ++i)
-                 v[i] = i < 256 ? static_cast<std::int32_t>(i) << 22 : dense(rng);
-             std::sort(v.begin(), v.end(), std::greater<>());
-             return v;
-         }},
-        {"few values, descending",
-         [](std::size_t n, std::mt19937& rng) {
-             values v(n);
-             for (std::int32_t& x : v)
-                 x = static_cast<std::int32_t>(rng() % 16);
-             std::sort(v.begin(), v.end(), std::greater<>());
-             return v;
-         }},
-        {"extremes",
-         [](std::size_t n, std::mt19937& rng) {
-             return draw(rng, pools()[2], n, order::as_drawn);
-         }},
-        // The second group's guess fails with fewer superblocks than passes
-        // left, and needs values just below the largest.
-        {"two clusters far apart, shuffled",
-         [](std::size_t n, std::mt19937& rng) {
-             values v(n);
-             for (std::size_t i = 0; i < n; ++i)
-                 v[i] = i < n / 3 ? static_cast<std::int32_t>(rng() % 10)
-                                  : (i < 2 * n / 3 ? int_max - 1 : int_max);
-             std::shuffle(v.begin(), v.end(), rng);
-             return v;
-         }},
-        {"mostly INT_MAX",
-         [](std::size_t n, std::mt19937& rng) {
-             return draw(rng, pools()[4], n, order::as_drawn);
-         }},
-        // Each cluster ends every few groups with a guess too low, and its
-        // ties overflow the window that the exact path samples.
-        {"long clusters with jumps, shuffled",
-         [](std::size_t n, std::mt19937& rng) { return cluster_jumps(n, 4096, 4, rng); }},
-        // The exact path's sample, the first vector of each block, sees only
-        // values near the largest, and its window is the last bucket.
-        {"blind to the sample",
-         [](std::size_t n, std::mt19937& rng) { return hidden_from_sample(n, rng, 10); }},
-        // The same with each cluster one value, so that after a wrong guess
-        // the chosen superblocks hold many more ties of the k-th smallest
-        // than the group takes.
-        {"ties blind to the sample",
-         [](std::size_t n, std::mt19937& rng) { return hidden_from_sample(n, rng, 1); }},
-        {"geometric, random signs",
-         [](std::size_t n, std::mt19937& rng) {
-             return spaced(n, rng, spacing::geometric);
-         }},
-        {"powers of two, random signs",
-         [](std::size_t n, std::mt19937& rng) {
-             return spaced(n, rng, spacing::powers_of_two);
-         }},
-        {"noisy powers of two, random signs",
-         [](std::size_t n, std::mt19937& rng) {
-             return spaced(n, rng, spacing::noisy_powers);
-         }},
-        {"log-normal",
-         [](std::size_t n, std::mt19937& rng) {
-             return spaced(n, rng, spacing::log_normal);
-         }},
-    };
+    static const std::vector<shape> all = [] {
+        std::vector<shape> v;
+        for (const input_pattern& p : input_patterns)
+            v.push_back({p.name, p.make});
+        return v;
+    }();
     return all;
 }
 
@@ -354,6 +202,25 @@ std::vector<std::size_t> every_length_to_300(int /*passes*/)
     return lengths;
 }
 
+// The patterns but the plain ones that sort fastest and the inputs found at
+// hundreds of thousands of elements and more, which LongInput sorts: for the
+// kernels at every group size, where each pattern costs minutes of the
+// coverage build.
+const std::vector<shape>& shapes_against_the_guess()
+{
+    static const std::vector<shape> all = [] {
+        const std::string plain[] = {"equal", "few", "sawtooth", "organ", "asc_runs"};
+        std::vector<shape> v;
+        for (const shape& s : shapes())
+            if (std::find(std::begin(plain), std::end(plain), s.name) ==
+                    std::end(plain) &&
+                s.name.rfind("found_", 0) != 0)
+                v.push_back(s);
+        return v;
+    }();
+    return all;
+}
+
 // The kernels of a table at group sizes the sort may not choose, each with
 // the lengths that `lengths` gives for the size and every input of
 // `inputs`.
@@ -398,7 +265,7 @@ const kernel_case kernel_cases[] = {
          const auto shortest = static_cast<std::size_t>(min_grouped_length(passes));
          return std::vector<std::size_t>{shortest, shortest + 7, 5 * shortest};
      },
-     shapes},
+     shapes_against_the_guess},
     // The kernels at the tiny capacity, where a few thousand elements take
     // every path the sort's own capacities take only past millions: from
     // superblocks of one block to several, with a short last one, and with
@@ -410,7 +277,7 @@ const kernel_case kernel_cases[] = {
          return std::vector<std::size_t>{
              static_cast<std::size_t>(min_grouped_length(passes)), 3001, 20000};
      },
-     shapes},
+     shapes_against_the_guess},
 };
 
 // For the test's listing and failures.

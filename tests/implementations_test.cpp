@@ -16,11 +16,11 @@
 #include "io/format_int32.h"
 #include "io/parse_int32.h"
 #include "pass_group/kernel_table.h"
-#include "pass_group/tiny.h"
+#include "pass_group/tiny_kernels.h"
 #include "scan/min_scan.h"
 #include "simd/cpu_features.h"
 #include "simd/dispatch.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 using namespace selsort::internal;
 

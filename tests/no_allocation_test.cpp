@@ -4,8 +4,8 @@
 // global allocation function is replaced here by one that counts, which is
 // why this is a program of its own.
 
+#include "next_minima.h"
 #include "sanitizers.h"
-#include "selection_sort.h"
 #include "selsort/selection_sort.h"
 #include "selsort/selsort.h"
 

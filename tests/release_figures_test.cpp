@@ -3,8 +3,8 @@
 // version, the sort's stack and its largest group, in NEWS.md's newest
 // entry, the README and the manual page.
 
+#include "next_minima.h"
 #include "pass_group/group.h"
-#include "selection_sort.h"
 #include "support/documents.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The sort on tables of cases, on counts of zero or less, on ordered input that
 // must never be written, and against std::sort on random arrays.
-#include "selection_sort.h"
+#include "next_minima.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // figure is checked against it in release_figures_test.cpp.
 
 #include "exchange_log.h"
+#include "next_minima.h"
 #include "sanitizers.h"
-#include "selection_sort.h"
 #include "support/stack_cases.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 // Usage: selsort_stack_use
 
 #include "exchange_log.h"
-#include "selection_sort.h"
+#include "next_minima.h"
 #include "support/stack_cases.h"
 
 #ifndef _WIN32

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The sort on several threads at once, each making the textbook exchanges.
 
-#include "cluster_inputs.h"
 #include "exchange_log.h"
+#include "input_patterns.h"
+#include "next_minima.h"
 #include "reference_exchanges.h"
-#include "selection_sort.h"
 
 #include <gtest/gtest.h>
 

@@ -42,8 +42,8 @@ namespace selsort {
 
 // The most stack one sort takes, for whoever runs it on a thread of its own,
 // rounded up to whole pages; a thread needs a little more for what its C
-// library keeps on it. Measured (the deepest chain is 503,176 bytes with
-// GCC 12's x86-64 build, 495,496 with Clang 14's), and held to that by
+// library keeps on it. Measured (the deepest chain is 503,252 bytes with
+// GCC 12's x86-64 build, 495,512 with Clang 14's), and held to that by
 // selsort's tests.
 constexpr std::size_t sort_stack_bytes = std::size_t{492} * 1024;
 

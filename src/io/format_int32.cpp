@@ -6,7 +6,7 @@
 
 namespace selsort::internal {
 
-char* vec128::format_run(const std::int32_t* first, std::size_t count, char* out)
+char* vec128::format_run(const value32* first, std::size_t count, char* out)
 {
     std::size_t i = 0;
     for (; count - i >= 4; i += 4) {

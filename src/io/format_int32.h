@@ -9,8 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "element_types.h"
 #include "simd/dispatch.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 namespace selsort::internal {
 
@@ -24,11 +25,11 @@ constexpr std::size_t format_slack = 64;
 // followed by one space, from `out` on, and returns the end of what it
 // wrote. `out` must have room for count * format_widest + format_slack
 // characters.
-using format_run = char* (*)(const std::int32_t* first, std::size_t count, char* out);
+using format_run = char* (*)(const value32* first, std::size_t count, char* out);
 
 // 10^k - 1 for k from 1 to 9: a magnitude above one has a digit more.
-constexpr std::int32_t below_powers_of_ten[] = {
-    9, 99, 999, 9999, 99999, 999999, 9999999, 99999999, 999999999};
+constexpr value32 below_powers_of_ten[] = {9,      99,      999,      9999,     99999,
+                                           999999, 9999999, 99999999, 999999999};
 
 // The number of decimal digits of `magnitude`, as a sum of comparisons rather
 // than a loop, so that no branch depends on the value.
@@ -81,7 +82,7 @@ template <int bytes> void store_bytes(char* at, std::uint64_t word)
 // the next character overwrites unless the value is negative, the two
 // leading digits and then the last eight, each shifted past its leading
 // zeros and placed so that they join.
-inline char* format_one(std::int32_t value, char* out)
+inline char* format_one(value32 value, char* out)
 {
     const bool negative = value < 0;
     // Unsigned negation is exact for every value, -2147483648 included.
@@ -102,25 +103,25 @@ inline char* format_one(std::int32_t value, char* out)
     return out + length + 1;
 }
 
-// The formatters, each in its target's namespace (simd/targets.h), and
+// The formatters, each in its target's namespace (simd/target_list.h), and
 // found there for the table by own_format_run: each requires a CPU with the
 // features its row names. The 16-byte target's formats one value at a
 // time, in scalar code on 64-bit words.
 namespace vec128 {
-char* format_run(const std::int32_t* first, std::size_t count, char* out);
+char* format_run(const value32* first, std::size_t count, char* out);
 SELSORT_OWN_IMPLEMENTATION(format_run)
 }  // namespace vec128
 
 #if SELSORT_HAVE_AVX2
 namespace avx2 {
-char* format_run(const std::int32_t* first, std::size_t count, char* out);
+char* format_run(const value32* first, std::size_t count, char* out);
 SELSORT_OWN_IMPLEMENTATION(format_run)
 }  // namespace avx2
 #endif
 
 #if SELSORT_HAVE_AVX512
 namespace avx512 {
-char* format_run(const std::int32_t* first, std::size_t count, char* out);
+char* format_run(const value32* first, std::size_t count, char* out);
 SELSORT_OWN_IMPLEMENTATION(format_run)
 }  // namespace avx512
 #endif

@@ -61,7 +61,7 @@ inline char* write_value(char* out, __m128i row, std::uint32_t zeros_and_sign)
 }
 
 // Writes the eight values at `first`.
-inline char* format_eight(const std::int32_t* first, char* out)
+inline char* format_eight(const value32* first, char* out)
 {
     const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
     // Eight values of one digit each, as lists of small numbers hold: the
@@ -120,7 +120,7 @@ inline char* format_eight(const std::int32_t* first, char* out)
     // compares as positive), and its sign.
     const __m256i held = _mm256_min_epu32(magnitude, _mm256_set1_epi32(1000000000));
     __m256i zeros = _mm256_set1_epi32(9);
-    for (const std::int32_t below : below_powers_of_ten)
+    for (const value32 below : below_powers_of_ten)
         zeros =
             _mm256_add_epi32(zeros, _mm256_cmpgt_epi32(held, _mm256_set1_epi32(below)));
     const __m256i zeros_and_sign =
@@ -135,7 +135,7 @@ inline char* format_eight(const std::int32_t* first, char* out)
     return out;
 }
 
-char* format_run(const std::int32_t* first, std::size_t count, char* out)
+char* format_run(const value32* first, std::size_t count, char* out)
 {
     std::size_t i = 0;
     for (; count - i >= 8; i += 8)

@@ -36,7 +36,7 @@ inline __m512i digit_pairs(__m512i y)
 
 // Writes the `rounds` times sixteen values at `first`, in one function so
 // that the constants stay in registers from round to round.
-inline char* format_sixteens(const std::int32_t* first, std::size_t rounds, char* out)
+inline char* format_sixteens(const value32* first, std::size_t rounds, char* out)
 {
     for (; rounds != 0; --rounds, first += 16) {
         const __m512i values = _mm512_loadu_si512(first);
@@ -56,8 +56,8 @@ inline char* format_sixteens(const std::int32_t* first, std::size_t rounds, char
         // The magnitude as an unsigned lane: -2147483648 stays 2^31.
         const __m512i magnitude =
             _mm512_abs_epi32(_mm512_permutexvar_epi32(order, values));
-        // Below 2^32, x * 1441151881 >> 57 is x / 10^8; below 10^8,
-        // x * 109951163 >> 40 is x / 10^4.
+        // x / 10^8 and x / 10^4 with the AVX2 formatter's constants, whose
+        // ranges of exactness format_int32_avx2.cpp gives.
         const __m512i leading = divide(magnitude, 1441151881U, 57);  // at most 21
         const __m512i last_eight = _mm512_sub_epi32(
             magnitude, _mm512_mullo_epi32(leading, _mm512_set1_epi32(100000000)));
@@ -97,7 +97,7 @@ inline char* format_sixteens(const std::int32_t* first, std::size_t rounds, char
         const __m512i held =
             _mm512_min_epu32(_mm512_abs_epi32(values), _mm512_set1_epi32(1000000000));
         __m512i after_zeros = _mm512_set1_epi32(10);  // 1 + the leading zeros
-        for (const std::int32_t below : below_powers_of_ten)
+        for (const value32 below : below_powers_of_ten)
             after_zeros = _mm512_mask_sub_epi32(
                 after_zeros, _mm512_cmpgt_epi32_mask(held, _mm512_set1_epi32(below)),
                 after_zeros, _mm512_set1_epi32(1));
@@ -116,7 +116,7 @@ inline char* format_sixteens(const std::int32_t* first, std::size_t rounds, char
     return out;
 }
 
-char* format_run(const std::int32_t* first, std::size_t count, char* out)
+char* format_run(const value32* first, std::size_t count, char* out)
 {
     out = format_sixteens(first, count / 16, out);
     for (std::size_t i = count / 16 * 16; i < count; ++i)

@@ -72,7 +72,7 @@ char_classes classify_block_vec128(const char* block)
 
 #endif
 
-std::size_t vec128::parse_run(const char*& p, const char* end, std::int32_t* out,
+std::size_t vec128::parse_run(const char*& p, const char* end, value32* out,
                               std::size_t room)
 {
     run_state run = start_token_run(p, end, out, room);

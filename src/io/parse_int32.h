@@ -12,8 +12,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "element_types.h"
 #include "simd/dispatch.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 namespace selsort::internal {
 
@@ -176,7 +177,7 @@ constexpr int longest_plain_token = 11;
 // the fault is. The character before the block counts as whitespace: a
 // block starts only where a token may start.
 inline block_outcome take_block_values(const char* base, const char_classes& c,
-                                       std::int32_t*& out, const std::int32_t* out_end)
+                                       value32*& out, const value32* out_end)
 {
     std::uint64_t starts = ~c.space & ((c.space << 1) | 1);
     // A sign anywhere but at a token's start before a digit, and any other
@@ -202,8 +203,8 @@ inline block_outcome take_block_values(const char* base, const char_classes& c,
         const auto minus = static_cast<std::int64_t>(*token == '-');
         if (magnitude > 2147483647U + static_cast<std::uint64_t>(minus))
             return {s, true};
-        *out++ = static_cast<std::int32_t>(static_cast<std::int64_t>(magnitude) *
-                                           (1 - 2 * minus));
+        *out++ =
+            static_cast<value32>(static_cast<std::int64_t>(magnitude) * (1 - 2 * minus));
         if (out == out_end)
             return {s + length, true};
         starts &= starts - 1;
@@ -217,8 +218,8 @@ inline block_outcome take_block_values(const char* base, const char_classes& c,
 struct run_state {
     const char* at = nullptr;
     const char* end = nullptr;
-    std::int32_t* out = nullptr;
-    const std::int32_t* out_end = nullptr;
+    value32* out = nullptr;
+    const value32* out_end = nullptr;
     // The last characters, fewer than a block and its overread, copied and
     // followed by a filler that is neither whitespace nor part of a number,
     // so that a token reaching `end` is never taken whole.
@@ -226,7 +227,7 @@ struct run_state {
     char tail[3 * parse_block];
 };
 
-inline run_state start_token_run(const char* at, const char* end, std::int32_t* out,
+inline run_state start_token_run(const char* at, const char* end, value32* out,
                                  std::size_t room)
 {
     run_state run;
@@ -280,7 +281,7 @@ constexpr std::size_t parse_out_slack = 8;
 // for room + parse_out_slack values. It stops where
 // take_block_values does, or at `end`: a token that reaches `end` may go on
 // past it, so it is left unread, and whitespace before it is consumed.
-using parse_run = std::size_t (*)(const char*& p, const char* end, std::int32_t* out,
+using parse_run = std::size_t (*)(const char*& p, const char* end, value32* out,
                                   std::size_t room);
 
 // Eight characters at a time in 64-bit words: what compilers without
@@ -290,19 +291,17 @@ char_classes classify_block_words(const char* block);
 // the same as classify_block_words.
 char_classes classify_block_vec128(const char* block);
 
-// The run parsers, each in its target's namespace (simd/targets.h), and
+// The run parsers, each in its target's namespace (simd/target_list.h), and
 // found there for the table by own_parse_run: each requires a CPU with the
 // features its row names.
 namespace vec128 {
-std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
-                      std::size_t room);
+std::size_t parse_run(const char*& p, const char* end, value32* out, std::size_t room);
 SELSORT_OWN_IMPLEMENTATION(parse_run)
 }  // namespace vec128
 
 #if SELSORT_HAVE_AVX2
 namespace avx2 {
-std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
-                      std::size_t room);
+std::size_t parse_run(const char*& p, const char* end, value32* out, std::size_t room);
 SELSORT_OWN_IMPLEMENTATION(parse_run)
 }  // namespace avx2
 #endif
@@ -310,8 +309,7 @@ SELSORT_OWN_IMPLEMENTATION(parse_run)
 #if SELSORT_HAVE_AVX512
 // The tokens of a block converted four at a time.
 namespace avx512 {
-std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
-                      std::size_t room);
+std::size_t parse_run(const char*& p, const char* end, value32* out, std::size_t room);
 SELSORT_OWN_IMPLEMENTATION(parse_run)
 }  // namespace avx512
 #endif

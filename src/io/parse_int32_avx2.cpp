@@ -50,8 +50,7 @@ inline char_classes classify_block(const char* block)
             join(low.sign, high.sign)};
 }
 
-std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
-                      std::size_t room)
+std::size_t parse_run(const char*& p, const char* end, value32* out, std::size_t room)
 {
     run_state run = start_token_run(p, end, out, room);
     for (;;) {

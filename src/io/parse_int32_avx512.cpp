@@ -95,8 +95,8 @@ struct carry {
 // Returns where the run stops, or null when it goes on. `at` is where the
 // block's first character lies in the text, wherever `block` is read from.
 inline const char* take_block_with_carry(const char* block, const char* at,
-                                         carry& from_before, std::int32_t*& out,
-                                         const std::int32_t* out_end)
+                                         carry& from_before, value32*& out,
+                                         const value32* out_end)
 {
     const __m512i text = _mm512_loadu_si512(block);
     const std::uint64_t space =
@@ -203,8 +203,7 @@ inline const char* take_block_with_carry(const char* block, const char* at,
     return nullptr;
 }
 
-std::size_t parse_run(const char*& p, const char* end, std::int32_t* out,
-                      std::size_t room)
+std::size_t parse_run(const char*& p, const char* end, value32* out, std::size_t room)
 {
     run_state run = start_token_run(p, end, out, room);
     carry from_before = {false, 0, ' ', false, _mm512_setzero_si512()};

@@ -84,8 +84,8 @@ extraction extract_int32(std::streambuf& buf, std::int32_t& value, text_account&
     if (out_of_range)
         return extraction::invalid;
 
-    value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
-                                               : static_cast<std::int64_t>(magnitude));
+    value = static_cast<value32>(negative ? -static_cast<std::int64_t>(magnitude)
+                                          : static_cast<std::int64_t>(magnitude));
     return extraction::ok;
 }
 
@@ -160,7 +160,7 @@ constexpr std::size_t staging_values = 1024;
 // until it holds `count`, and takes them from the buffer; stops early where
 // `parse` does. Returns how many characters it took.
 std::size_t append_in_place(parse_run parse, std::streambuf& buf,
-                            std::vector<std::int32_t>& elements, std::size_t count)
+                            std::vector<value32>& elements, std::size_t count)
 {
     const char* const first = get_area::next(buf);
     if (first == nullptr)
@@ -170,7 +170,7 @@ std::size_t append_in_place(parse_run parse, std::streambuf& buf,
         first + std::min<std::ptrdiff_t>(get_area::end(buf) - first,
                                          std::numeric_limits<int>::max());
     const char* p = first;
-    std::int32_t staging[staging_values + parse_out_slack];
+    value32 staging[staging_values + parse_out_slack];
     for (;;) {
         const std::size_t room = std::min(staging_values, count - elements.size());
         const std::size_t taken = parse(p, end, staging, room);
@@ -267,14 +267,14 @@ std::string quoted_excerpt(const std::string& text)
     return quoted;
 }
 
-bool read_elements(std::istream& in, std::vector<std::int32_t>& elements,
+bool read_elements(std::istream& in, std::vector<value32>& elements,
                    read_problem& problem)
 {
     return read_elements_with(fastest_parse_run(), in, elements, problem);
 }
 
-bool read_elements_with(parse_run parse, std::istream& in,
-                        std::vector<std::int32_t>& elements, read_problem& problem)
+bool read_elements_with(parse_run parse, std::istream& in, std::vector<value32>& elements,
+                        read_problem& problem)
 {
     problem = read_problem{};
     std::streambuf* const buf = in.rdbuf();
@@ -286,7 +286,7 @@ bool read_elements_with(parse_run parse, std::istream& in,
     // there is one.
     reading r{*buf, buf->pubseekoff(0, std::ios_base::cur, std::ios_base::in), {}};
 
-    std::int32_t count = 0;
+    position32 count = 0;
     const extraction counted = extract_or_read_error(r, count);
     if (counted != extraction::ok) {
         describe_failure(counted, "the count", r, problem);
@@ -315,7 +315,7 @@ bool read_elements_with(parse_run parse, std::istream& in,
             r.text.taken += append_in_place(parse, *buf, elements, wanted);
         if (elements.size() == wanted)
             return true;
-        std::int32_t value = 0;
+        value32 value = 0;
         const extraction result = extract_or_read_error(r, value);
         if (result != extraction::ok) {
             describe_failure(result,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "element_types.h"
 #include "io/parse_int32.h"
 
 namespace selsort::internal {
@@ -47,13 +48,13 @@ std::string quoted_excerpt(const std::string& text);
 // was. On success fills `elements` and returns true. On failure returns
 // false and sets `problem`; the stream buffer may then have been read again
 // from where the read began, to find the problem's line and column.
-bool read_elements(std::istream& in, std::vector<std::int32_t>& elements,
+bool read_elements(std::istream& in, std::vector<value32>& elements,
                    read_problem& problem);
 
 // read_elements with the run parser `parse` (one of parse_runs()) for the
 // values that lie whole in the stream buffer.
-bool read_elements_with(parse_run parse, std::istream& in,
-                        std::vector<std::int32_t>& elements, read_problem& problem);
+bool read_elements_with(parse_run parse, std::istream& in, std::vector<value32>& elements,
+                        read_problem& problem);
 
 }  // namespace selsort::internal
 

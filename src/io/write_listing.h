@@ -3,9 +3,9 @@
 #ifndef SELSORT_WRITE_LISTING_H
 #define SELSORT_WRITE_LISTING_H
 
-#include <cstdint>
 #include <iosfwd>
 
+#include "element_types.h"
 #include "io/format_int32.h"
 #include "pass_group/tuning.h"
 
@@ -14,12 +14,12 @@ namespace selsort::internal {
 // Writes `heading` on a line of its own, then the `count` elements starting at
 // `first` on one line, each followed by a single space. Both lines end with
 // std::endl, so the listing has reached the stream's destination on return.
-void write_listing(std::ostream& out, const char* heading, const std::int32_t* first,
-                   std::int32_t count);
+void write_listing(std::ostream& out, const char* heading, const value32* first,
+                   position32 count);
 
 // write_listing with the formatter `format` (one of format_runs()).
 void write_listing_with(format_run format, std::ostream& out, const char* heading,
-                        const std::int32_t* first, std::int32_t count);
+                        const value32* first, position32 count);
 
 }  // namespace selsort::internal
 

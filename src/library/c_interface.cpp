@@ -4,12 +4,16 @@
 
 #include "selsort/selection_sort.h"
 
+#include "element_types.h"
+
+using selsort::internal::position32;
+
 namespace {
 
 // The sort of `count` keys at `first`, telling on_exchange, when there is
 // one, of each exchange: a call through a pointer, which C cannot inline.
 template <class Key>
-void sort_telling(Key* first, std::int32_t count, selsort_exchange_fn on_exchange,
+void sort_telling(Key* first, position32 count, selsort_exchange_fn on_exchange,
                   void* context)
 {
     if (on_exchange == nullptr) {
@@ -17,7 +21,7 @@ void sort_telling(Key* first, std::int32_t count, selsort_exchange_fn on_exchang
         return;
     }
     selsort::selection_sort(first, count,
-                            [on_exchange, context](std::int32_t i, std::int32_t j) {
+                            [on_exchange, context](position32 i, position32 j) {
                                 on_exchange(context, i, j);
                             });
 }

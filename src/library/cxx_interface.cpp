@@ -7,12 +7,15 @@
 #include <cstring>
 #include <new>
 
-#include "selection_sort.h"
+#include "element_types.h"
+#include "next_minima.h"
 
 using selsort::internal::find_next_minima_with;
 using selsort::internal::group_guess;
 using selsort::internal::passes_per_read;
+using selsort::internal::position32;
 using selsort::internal::selection_sort_by;
+using selsort::internal::value32;
 
 namespace {
 
@@ -31,9 +34,9 @@ std::uint32_t float_bits_in_order(std::uint32_t bits)
 }
 
 // Offsetting by 2^31 orders unsigned values as signed ones; its own inverse.
-void flip_sign_bits(std::uint32_t* first, std::int32_t count)
+void flip_sign_bits(std::uint32_t* first, position32 count)
 {
-    for (std::int32_t i = 0; i < count; ++i)
+    for (position32 i = 0; i < count; ++i)
         first[i] ^= 0x80000000u;
 }
 
@@ -46,9 +49,9 @@ group_guess& guess_in(selsort::detail::minima_state& state, bool fresh)
     return *std::launder(reinterpret_cast<group_guess*>(state.bytes));
 }
 
-void map_float_bits(float* first, std::int32_t count)
+void map_float_bits(float* first, position32 count)
 {
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (position32 i = 0; i < count; ++i) {
         std::uint32_t bits;
         std::memcpy(&bits, &first[i], sizeof bits);
         bits = float_bits_in_order(bits);
@@ -62,8 +65,7 @@ namespace selsort {
 
 void selection_sort(std::int32_t* first, std::int32_t count) noexcept
 {
-    selection_sort_by(first, count,
-                      [](std::int32_t* a, std::int32_t* b) { std::iter_swap(a, b); });
+    selection_sort_by(first, count, [](value32* a, value32* b) { std::iter_swap(a, b); });
 }
 
 void selection_sort(std::uint32_t* first, std::int32_t count) noexcept

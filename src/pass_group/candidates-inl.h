@@ -16,13 +16,16 @@
 #include <cstring>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 #include "debug_check.h"
+#include "element_types.h"
 #include "pass_group/counters.h"
 #include "pass_group/group.h"
 #include "pass_group/kth_smallest.h"
+#include "pass_group/kth_window-inl.h"
 #include "pass_group/tuning.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 
@@ -40,22 +43,32 @@ template <int capacity> struct group_slots {
     static constexpr int max_candidates =
         candidates_held<capacity>(capacity) + cut_room + static_cast<int>(block_length);
     static constexpr std::ptrdiff_t max_slots = max_near + max_candidates;
-    std::int32_t value[max_slots];
-    std::int32_t position[max_slots];  // as the passes move it
+    value32 value[max_slots];
+    position32 position[max_slots];  // as the passes move it
 };
 
 // The candidates, in position order, in the slots from max_near on. Only
 // values below `bound` are taken; a full list is cut back, and the bound
 // drops.
 template <int capacity> struct candidate_list {
-    std::int32_t* value;
-    std::int32_t* position;
+    value32* value;
+    position32* position;
     int count;
-    int wanted;          // k: at least the k smallest are kept
-    int cut_above;       // a list longer than this is cut before it takes a block
-    std::int32_t bound;  // smallest_value: nothing more is taken
-    int found;           // how many were ever taken
-    int budget;          // how many may be before the bound is given up
+    int wanted;     // k: at least the k smallest are kept
+    int cut_above;  // a list longer than this is cut before it takes a block
+    value32 bound;  // smallest_value: nothing more is taken
+    int found;      // how many were ever taken
+    int budget;     // how many may be before the bound is given up
+    // What the last cut left: the list's first `ranged` candidates lie in
+    // [low, high], `low_copies` of them hold low, and `below_from` lie
+    // under `from`, where the last cut's window of counting began; 0 when
+    // nothing is known, so that a cut looks again only at what came after.
+    int ranged;
+    value32 low;
+    value32 high;
+    int low_copies;
+    value32 from;
+    int below_from;
 };
 
 template <int capacity>
@@ -65,22 +78,24 @@ inline void start_candidates(candidate_list<capacity>& c, group_slots<capacity>&
     c.value = slots.value + slots.max_near;
     c.position = slots.position + slots.max_near;
     c.count = 0;
+    c.ranged = 0;
     c.wanted = wanted;
     c.cut_above = candidates_held<capacity>(wanted) + group_slots<capacity>::cut_room;
 }
 
 // Starts a collection of the values below `bound`, with nothing yet taken.
 template <int capacity>
-inline void start_collection(candidate_list<capacity>& c, std::int32_t bound)
+inline void start_collection(candidate_list<capacity>& c, value32 bound)
 {
     c.count = 0;
+    c.ranged = 0;
     c.bound = bound;
     c.found = 0;
     c.budget = read_budget_per_pass * c.wanted;
 }
 
 // How many of values[0, count) equal v, a vector at a time.
-inline int count_equal(const std::int32_t* values, int count, std::int32_t v)
+inline int count_equal(const value32* values, int count, value32 v)
 {
     const vec same = splat(v);
     int equal = 0;
@@ -90,6 +105,15 @@ inline int count_equal(const std::int32_t* values, int count, std::int32_t v)
     for (; i < count; ++i)
         equal += values[i] == v ? 1 : 0;
     return equal;
+}
+
+// How many of values[0, count) lie below v.
+inline int count_less(const value32* values, int count, value32 v)
+{
+    int less = 0;
+    for (int i = 0; i < count; ++i)
+        less += values[i] < v ? 1 : 0;
+    return less;
 }
 
 // Shortens the list, keeping at least the `wanted` smallest in their order
@@ -107,60 +131,57 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
     SELSORT_CHECK(c.count > c.wanted);
     SELSORT_COUNT(cuts, 1);
     // The list's fields are read once: its values could alias them.
-    std::int32_t* const value = c.value;
-    std::int32_t* const position = c.position;
+    value32* const value = c.value;
+    position32* const position = c.position;
     const int count = c.count;
     const int wanted = c.wanted;
     const int most_kept = wanted + (count - wanted) / 2;
-    std::int32_t low = value[0];
-    std::int32_t high = value[0];
-    for (int i = 1; i < count; ++i) {
-        low = std::min(low, value[i]);
-        high = std::max(high, value[i]);
-    }
-    int below = 0;  // the candidates below the window
-    std::int32_t last_kept = high;
-    int ties = 0;  // with last_kept: how many of its copies stay; 0 for all
+    // The range of the list and the copies of its least value, from those
+    // of what the last cut kept and a look at what came after it alone: a
+    // cut keeps every copy of the least value, so only the new part can
+    // change them. The range is the list's own, as a count from scratch
+    // would find it, so the rounds below are the same.
+    const int known = c.ranged;
+    SELSORT_CHECK(known < count);
+    const auto [new_low, new_high] = value_range(value + known, count - known);
+    const value32 known_low = known != 0 ? c.low : new_low;
+    const value32 low = std::min(known_low, new_low);
+    value32 high = std::max(known != 0 ? c.high : new_high, new_high);
+    const int low_copies = (known != 0 && known_low == low ? c.low_copies : 0) +
+                           count_equal(value + known, count - known, low);
+    SELSORT_CHECK(low_copies == count_equal(value, count, low) &&
+                  std::make_pair(low, high) == value_range(value, count));
     // Where a group places copies of one value, as on few values of many
     // copies each, the smallest often has k of them: then the window closes
     // on it at once, with no round of counting, and the bound drops to it.
-    if (count_equal(value, count, low) >= wanted)
+    // The counting starts where the last cut's window began: the k-th
+    // smallest can only have fallen since, as those kept hold the k
+    // smallest before, so it lies at or below high, the largest kept. Those
+    // under the window were all kept, and only what came after can add to
+    // them. When they are k or more, the k-th lies under the window.
+    value32 start = low;
+    int below = 0;
+    if (low_copies >= wanted) {
         high = low;
-    for (;;) {
-        // A window closed on one value holds at least as many copies as may
-        // be kept: a window is narrowed only then, or closed on the smallest.
-        if (low == high) {
-            last_kept = low;
-            ties = wanted - below;
-            break;
+    } else if (known != 0) {
+        const int under = c.below_from + count_less(value + known, count - known, c.from);
+        if (under < wanted) {
+            start = c.from;
+            below = under;
+            SELSORT_CHECK(below == count_less(value, count, start));
+        } else {
+            high = c.from - 1;  // no lower than low, which lies under c.from
         }
-        const value_buckets b(low, high);
-        window_tally tally;
-        count_by_bucket(tally, b, value, count);
-        std::uint32_t at = 0;
-        int here = 0;
-        for (;; ++at) {
-            here = counted_in(tally, at);
-            if (below + here >= wanted)
-                break;
-            below += here;
-        }
-        const std::int32_t from = b.bucket_low(at);
-        const std::int32_t to = b.bucket_high(at);
-        if (below + here <= most_kept) {
-            last_kept = to;
-            break;
-        }
-        if (b.shift == 0) {  // one value, with too many copies
-            last_kept = from;
-            ties = wanted - below;
-            break;
-        }
-        std::tie(low, high) = range_inside(value, count, from, to);
     }
-    // Without a branch, as in the count: which stay is a coin toss. A
-    // vector at a time, loaded before any of it is stored: stores to where
-    // the next loads may read would make each load wait.
+    // A window found to be one value holds at least as many copies as may
+    // be kept: a window is narrowed only then, or closed on the smallest.
+    const kth_window w = narrow_to_kth(value, count, wanted, start, high,
+                                       std::numeric_limits<int>::max(), most_kept, below);
+    const value32 last_kept = w.found ? w.from : w.to;
+    int ties = w.found ? wanted - w.below : 0;  // of last_kept that stay; 0 for all
+    // Without a branch (see simd/target_common.h). A vector at a time, loaded
+    // before any of it is stored: stores to where the next loads may read
+    // would make each load wait.
     int kept = 0;
     if (ties == 0) {
         const vec keep_to = splat(last_kept);
@@ -171,22 +192,47 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
                                lane_bits(v <= keep_to));
         }
         for (; i < count; ++i) {
-            const std::int32_t v = value[i];
-            const std::int32_t at = position[i];
+            const value32 v = value[i];
+            const position32 at = position[i];
             value[kept] = v;
             position[kept] = at;
             kept += at_most(v, last_kept);
         }
-        std::int32_t largest_kept = value[0];
+        value32 largest_kept = value[0];
         for (int j = 1; j < kept; ++j)
             largest_kept = std::max(largest_kept, value[j]);
         c.count = kept;
         c.bound = largest_kept + 1;  // every candidate is below the largest value
+        c.ranged = kept;
+        c.low = low;
+        c.high = largest_kept;
+        c.low_copies = low_copies;
+        c.from = w.from;
+        c.below_from = w.below;
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        const std::int32_t v = value[i];
-        const std::int32_t at = position[i];
+    // The copies of last_kept come in position order, lane by lane: those
+    // of a vector past the first `ties` are dropped, which happens in one
+    // vector of the cut at most, and once none are left, all are.
+    const vec keep_below = splat(last_kept);
+    int i = 0;
+    for (; count - i >= lanes; i += static_cast<int>(lanes)) {
+        const vec v = load(value + i);
+        unsigned copies =
+            lane_bits(v == keep_below) & (0U - static_cast<unsigned>(ties > 0));
+        if (__builtin_popcount(copies) > ties) {
+            unsigned first_copies = 0;
+            for (int t = 0; t < ties; ++t, copies &= copies - 1)
+                first_copies |= copies & (0U - copies);
+            copies = first_copies;
+        }
+        ties -= __builtin_popcount(copies);
+        kept += pack_lanes(value + kept, position + kept, v, load(position + i),
+                           lanes_below(v, keep_below) | copies);
+    }
+    for (; i < count; ++i) {
+        const value32 v = value[i];
+        const position32 at = position[i];
         const std::int32_t tie =
             static_cast<std::int32_t>(v == last_kept) & at_most(1, ties);
         value[kept] = v;
@@ -196,6 +242,13 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
     }
     c.count = kept;
     c.bound = last_kept;
+    // A copy of last_kept stays, and of the least value as many as stayed.
+    c.ranged = kept;
+    c.low = low;
+    c.high = last_kept;
+    c.low_copies = low == last_kept ? wanted : low_copies;
+    c.from = last_kept;
+    c.below_from = w.below;
 }
 
 // Past the budget the bound fell too slowly (a guess far too high, on
@@ -210,15 +263,15 @@ template <int capacity> inline void count_taken(candidate_list<capacity>& c, int
 
 // Takes the element at `p` if it lies below the bound (4).
 template <int capacity>
-inline void collect_one(candidate_list<capacity>& c, const std::int32_t* first,
-                        const std::int32_t* p)
+inline void collect_one(candidate_list<capacity>& c, const value32* first,
+                        const value32* p)
 {
     if (c.count > c.cut_above)
         cut_to_smallest(c);
     if (*p >= c.bound)
         return;
     c.value[c.count] = *p;
-    c.position[c.count] = static_cast<std::int32_t>(p - first);
+    c.position[c.count] = static_cast<position32>(p - first);
     count_taken(c, 1);
 }
 
@@ -231,8 +284,8 @@ inline void collect_one(candidate_list<capacity>& c, const std::int32_t* first,
 // where most blocks hold no more than `few`. Either list may be written up
 // to a block's length on.
 template <int few>
-inline int take_hits(std::int32_t* values, std::int32_t* positions, const std::int32_t* p,
-                     std::int32_t offset, std::uint64_t hits)
+inline int take_hits(value32* values, position32* positions, const value32* p,
+                     position32 offset, std::uint64_t hits)
 {
     static_assert(block_length <= std::numeric_limits<std::uint64_t>::digits,
                   "a block's lanes fit one mask");
@@ -243,7 +296,7 @@ inline int take_hits(std::int32_t* values, std::int32_t* positions, const std::i
         for (int h = 0; h < few; ++h, hits &= hits - 1) {
             const auto i = static_cast<std::size_t>(__builtin_ctzll(hits | last_lane));
             values[h] = p[i];
-            positions[h] = offset + static_cast<std::int32_t>(i);
+            positions[h] = offset + static_cast<position32>(i);
         }
         return taken;
     }
@@ -264,7 +317,7 @@ inline int take_hits(std::int32_t* values, std::int32_t* positions, const std::i
         for (int h = 0; hits != 0; ++h, hits &= hits - 1) {
             const auto i = static_cast<std::size_t>(__builtin_ctzll(hits));
             values[h] = p[i];
-            positions[h] = offset + static_cast<std::int32_t>(i);
+            positions[h] = offset + static_cast<position32>(i);
         }
         return taken;
     }
@@ -280,13 +333,13 @@ inline int take_hits(std::int32_t* values, std::int32_t* positions, const std::i
 
 // Takes the elements of the block at `p` below the bound (4), all at once.
 template <int capacity>
-inline void collect_block(candidate_list<capacity>& c, const std::int32_t* first,
-                          const std::int32_t* p)
+inline void collect_block(candidate_list<capacity>& c, const value32* first,
+                          const value32* p)
 {
     if (c.count > c.cut_above)
         cut_to_smallest(c);
     const int taken = take_hits<few_hits>(c.value + c.count, c.position + c.count, p,
-                                          static_cast<std::int32_t>(p - first),
+                                          static_cast<position32>(p - first),
                                           block_hits(p, splat(c.bound)));
     count_taken(c, taken);
 }

@@ -10,13 +10,13 @@
 #endif
 
 #include <cstddef>
-#include <cstdint>
 #include <type_traits>
 #include <utility>
 
+#include "element_types.h"
 #include "pass_group/group.h"
 #include "pass_group/kernel-inl.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 
@@ -41,8 +41,8 @@ inline void with_group_capacity(int passes, Run&& run)
     }
 }
 
-inline void find_group_minima(const std::int32_t* first, const std::int32_t* last,
-                              int passes, group_guess& guess, std::int32_t* minimum_at)
+inline void find_group_minima(const value32* first, const value32* last, int passes,
+                              group_guess& guess, position32* minimum_at)
 {
     with_group_capacity(passes, [&](auto capacity) {
         find_group_minima_with<decltype(capacity)::value>(first, last, passes, guess,

@@ -17,12 +17,14 @@
 #include <utility>
 
 #include "debug_check.h"
+#include "element_types.h"
 #include "pass_group/candidates-inl.h"
 #include "pass_group/counters.h"
 #include "pass_group/kth_smallest.h"
+#include "pass_group/kth_window-inl.h"
 #include "pass_group/read-inl.h"
 #include "pass_group/tuning.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 
@@ -30,14 +32,14 @@ SELSORT_TARGET_BEGIN
 // order.
 template <int capacity, class Visit>
 inline void for_each_chosen(const std::uint64_t* is_chosen,
-                            const superblock_minima<capacity>& m, const std::int32_t* far,
-                            const std::int32_t* last, Visit visit)
+                            const superblock_minima<capacity>& m, const value32* far,
+                            const value32* last, Visit visit)
 {
     for (std::ptrdiff_t j = 0; j < m.count; ++j) {
         if ((is_chosen[j / 64] >> (j % 64) & 1U) == 0)
             continue;
-        const std::int32_t* const start = far + j * m.length;
-        const std::int32_t* const end = last - start > m.length ? start + m.length : last;
+        const value32* const start = far + j * m.length;
+        const value32* const end = last - start > m.length ? start + m.length : last;
         SELSORT_COUNT(exact_elements, end - start);
         visit(start, end, m.minimum[j]);
     }
@@ -46,7 +48,7 @@ inline void for_each_chosen(const std::uint64_t* is_chosen,
 // Calls take(q) for each element q of [p, end) for which wanted(vector of
 // values) holds in its lane: vector by vector, then one by one.
 template <class Wanted, class Take>
-inline void for_each_wanted(const std::int32_t* p, const std::int32_t* end, Wanted wanted,
+inline void for_each_wanted(const value32* p, const value32* end, Wanted wanted,
                             Take take)
 {
     for (; end - p >= lanes; p += lanes)
@@ -65,11 +67,11 @@ struct value_counts : value_buckets {
     std::uint32_t run_bucket = 0;
     std::uint32_t run = 0;
 
-    explicit value_counts(std::int32_t from, std::int32_t to) : value_buckets(from, to)
+    explicit value_counts(value32 from, value32 to) : value_buckets(from, to)
     {
         std::fill(count, count + buckets, 0U);
     }
-    void add(std::int32_t v)
+    void add(value32 v)
     {
         const std::uint32_t b = bucket_of(v);
         if (b != run_bucket) {
@@ -91,47 +93,40 @@ struct value_counts : value_buckets {
 // about the k/2-th to about the 2k-th. Only a guess; the collection checks
 // it.
 template <int capacity>
-inline std::pair<std::int32_t, std::int32_t>
+inline std::pair<value32, value32>
 sampled_window(const std::uint64_t* is_chosen, const superblock_minima<capacity>& m,
-               const std::int32_t* far, const std::int32_t* last, int k, std::int32_t low,
-               std::int32_t high)
+               const value32* far, const value32* last, int k, value32 low, value32 high)
 {
     constexpr std::ptrdiff_t stride = exact_sample_stride_vectors * lanes;
     // Each value sampled stands for this many. One value a stride, not a
     // vector's: where most of the chosen values lie in the window, as on
     // copies of a few values, counting a vector's one by one cost a tenth
     // of the sort.
-    constexpr std::uint64_t weight = stride;
+    constexpr std::int64_t weight = stride;
     value_counts counts(low, high);
     // The stride runs on from one chosen superblock into the next: where
     // superblocks are single blocks, shorter than the stride, a fresh start
     // in each would sample none of them.
     std::ptrdiff_t skip = 0;
-    for_each_chosen(
-        is_chosen, m, far, last,
-        [&](const std::int32_t* p, const std::int32_t* end, std::int32_t /*minimum*/) {
-            const std::ptrdiff_t length = end - p;
-            std::ptrdiff_t at = skip;
-            // No value of a chosen superblock lies below `low`, the least of
-            // their minima.
-            for (; at < length; at += stride)
-                if (p[at] <= high)
-                    counts.add(p[at]);
-            skip = at - length;
-        });
+    for_each_chosen(is_chosen, m, far, last,
+                    [&](const value32* p, const value32* end, value32 /*minimum*/) {
+                        const std::ptrdiff_t length = end - p;
+                        std::ptrdiff_t at = skip;
+                        // No value of a chosen superblock lies below `low`, the least of
+                        // their minima.
+                        for (; at < length; at += stride)
+                            if (p[at] <= high)
+                                counts.add(p[at]);
+                        skip = at - length;
+                    });
     counts.flush();
-    std::uint32_t from = 0;
-    std::uint64_t seen = 0;
-    for (; from + 1 < counts.buckets &&
-           weight * (seen + counts.count[from]) < std::uint64_t(k) / 2;
-         ++from)
-        seen += counts.count[from];
-    std::uint32_t to = from;
-    for (; to + 1 < counts.buckets &&
-           weight * (seen + counts.count[to]) < 2 * std::uint64_t(k);
-         ++to)
-        seen += counts.count[to];
-    return {counts.bucket_low(from), counts.bucket_high(to)};
+    const auto sampled_in = [&counts](std::uint32_t at) {
+        return static_cast<std::int64_t>(weight * counts.count[at]);
+    };
+    const kth_bucket from = find_kth_bucket(counts.buckets, k / 2, sampled_in);
+    const kth_bucket to = find_kth_bucket(counts.buckets, 2 * std::int64_t{k}, sampled_in,
+                                          from.at, from.below);
+    return {counts.bucket_low(from.at), counts.bucket_high(to.at)};
 }
 
 // The chosen superblocks read as F was, with the bound just above `top`
@@ -139,24 +134,24 @@ sampled_window(const std::uint64_t* is_chosen, const superblock_minima<capacity>
 // read. Returns whether at least k lay at or below `top`, so that the bound
 // is trusted (4); otherwise what was taken is not the k smallest.
 template <int capacity>
-inline bool
-collect_up_to(candidate_list<capacity>& candidates, const std::uint64_t* is_chosen,
-              const superblock_minima<capacity>& m, const std::int32_t* first,
-              const std::int32_t* far, const std::int32_t* last, std::int32_t top)
+inline bool collect_up_to(candidate_list<capacity>& candidates,
+                          const std::uint64_t* is_chosen,
+                          const superblock_minima<capacity>& m, const value32* first,
+                          const value32* far, const value32* last, value32 top)
 {
     start_collection(candidates, top + 1);  // top is below the largest value
     candidates.budget = std::numeric_limits<int>::max();
-    for_each_chosen(
-        is_chosen, m, far, last,
-        [&](const std::int32_t* p, const std::int32_t* end, std::int32_t minimum) {
-            if (minimum >= candidates.bound)
-                return;
-            for (; end - p >= block_length; p += block_length)
-                if (lanes_below(block_minimum(p), splat(candidates.bound)) != 0)
-                    collect_block(candidates, first, p);
-            for (; p != end; ++p)
-                collect_one(candidates, first, p);
-        });
+    for_each_chosen(is_chosen, m, far, last,
+                    [&](const value32* p, const value32* end, value32 minimum) {
+                        if (minimum >= candidates.bound)
+                            return;
+                        for (; end - p >= block_length; p += block_length)
+                            if (lanes_below(block_minimum(p), splat(candidates.bound)) !=
+                                0)
+                                collect_block(candidates, first, p);
+                        for (; p != end; ++p)
+                            collect_one(candidates, first, p);
+                    });
     return candidates.found >= candidates.wanted;
 }
 
@@ -169,8 +164,8 @@ collect_up_to(candidate_list<capacity>& candidates, const std::uint64_t* is_chos
 template <int capacity>
 inline void collect_from_superblocks(candidate_list<capacity>& candidates,
                                      const superblock_minima<capacity>& m,
-                                     const std::int32_t* first, const std::int32_t* far,
-                                     const std::int32_t* last)
+                                     const value32* first, const value32* far,
+                                     const value32* last)
 {
     const int k = candidates.wanted;
     candidates.count = 0;
@@ -182,7 +177,7 @@ inline void collect_from_superblocks(candidate_list<capacity>& candidates,
         below_largest += m.minimum[j] < largest_value ? 1 : 0;
     if (below_largest == 0)
         return;  // (3): every far element holds the largest value
-    std::int32_t last_chosen = largest_value - 1;
+    value32 last_chosen = largest_value - 1;
     int ties = static_cast<int>(m.count);  // of last_chosen: all
     if (below_largest > k) {
         const auto [kth, below] =
@@ -191,11 +186,11 @@ inline void collect_from_superblocks(candidate_list<capacity>& candidates,
         ties = k - below;
     }
     std::uint64_t is_chosen[superblock_minima<capacity>::max_superblocks / 64 + 1] = {};
-    std::int32_t low = largest_value;
-    std::int32_t high = smallest_value;
+    value32 low = largest_value;
+    value32 high = smallest_value;
     int chosen = 0;
     for (std::ptrdiff_t j = 0; j < m.count; ++j) {
-        const std::int32_t minimum = m.minimum[j];
+        const value32 minimum = m.minimum[j];
         const bool tie = minimum == last_chosen && ties > 0;
         if (minimum < last_chosen || tie) {
             is_chosen[j / 64] |= std::uint64_t{1} << (j % 64);

@@ -12,8 +12,9 @@
 #include <cstdint>
 #include <iterator>
 
+#include "element_types.h"
 #include "pass_group/tuning.h"
-#include "simd/target.h"
+#include "simd/target_common.h"
 
 namespace selsort::internal {
 
@@ -27,16 +28,16 @@ namespace selsort::internal {
 // straddle lines; to reach it, the near elements take up to
 // alignment_slack - 1 more than the passes' own.
 constexpr std::size_t far_alignment_bytes = 64;
-constexpr std::ptrdiff_t alignment_slack = far_alignment_bytes / sizeof(std::int32_t);
+constexpr std::ptrdiff_t alignment_slack = far_alignment_bytes / sizeof(value32);
 
 // How many elements from `first` a group of `passes` passes takes as its
 // near elements: its own, and those up to the far region's boundary.
-inline std::ptrdiff_t near_length(const std::int32_t* first, int passes)
+inline std::ptrdiff_t near_length(const value32* first, int passes)
 {
     const std::uintptr_t end_of_near = reinterpret_cast<std::uintptr_t>(first + passes);
     return passes + static_cast<std::ptrdiff_t>(
                         (far_alignment_bytes - end_of_near % far_alignment_bytes) %
-                        far_alignment_bytes / sizeof(std::int32_t));
+                        far_alignment_bytes / sizeof(value32));
 }
 
 // The shortest range a group of `passes` passes may be asked about: the
@@ -75,7 +76,7 @@ struct group_tier {
 // Two candidates a pass make a cut rare; the last tier holds three for
 // every two passes and seven superblocks for every two, so that its frame
 // stays within the stack the sort states (sort_stack_bytes,
-// selection_sort.h): its minima take the space of the passes' order, which
+// selsort/selection_sort.h): its minima take the space of the passes' order, which
 // is no larger. Adding or moving a tier is a row here, and the stack figure
 // measured again.
 inline constexpr group_tier group_tiers[] = {
@@ -175,8 +176,8 @@ struct group_guess {
 // capacity and the range holds at least min_grouped_length(passes)
 // elements, and fewer than 2^31: the offsets are 32-bit, which halves the
 // caller's share of the stack.
-using group_kernel = void (*)(const std::int32_t* first, const std::int32_t* last,
-                              int passes, group_guess& guess, std::int32_t* minimum_at);
+using group_kernel = void (*)(const value32* first, const value32* last, int passes,
+                              group_guess& guess, position32* minimum_at);
 
 #endif
 

@@ -2,14 +2,15 @@
 // The pass-group kernel: its technique, the proof that it is exact, and its
 // entry, find_group_minima_with<capacity>, for groups of at most
 // `capacity` passes. It is written once, against the vector vocabulary of
-// the target it is built for (simd/target.h), in parts that each include
+// the target it is built for (simd/target_common.h), in parts that each include
 // what they use:
 //   candidates-inl.h  the group's slots and the list of candidates in them
 //   read-inl.h    the one read of the suffix and its candidates
 //   exact-inl.h   the candidates after a wrong guess
+//   kth_window-inl.h  the k-th smallest by counting, for the cut and exact-inl.h
 //   passes-inl.h  the passes, on the near elements and candidates
 //   radix_sort-inl.h  the radix sort that orders the passes' slots
-// capacities-inl.h builds it at the sort's capacities, tiny.cpp at a tiny
+// capacities-inl.h builds it at the sort's capacities, tiny_kernels.cpp at a tiny
 // one for the tests.
 //
 // Technique. For a group of k passes starting at `first`, the near elements
@@ -67,7 +68,7 @@
 //
 // Limits: at most `capacity` passes, a range of at least
 // min_grouped_length(passes) elements, and a fixed frame, which with the
-// frames below it is sort_stack_bytes at most (see selection_sort.h).
+// frames below it is sort_stack_bytes at most (see selsort/selection_sort.h).
 
 #if defined(SELSORT_PASS_GROUP_KERNEL_INL_H) == defined(SELSORT_TARGET_TOGGLE)
 #ifdef SELSORT_PASS_GROUP_KERNEL_INL_H
@@ -81,13 +82,14 @@
 #include <new>
 
 #include "debug_check.h"
+#include "element_types.h"
 #include "pass_group/candidates-inl.h"
 #include "pass_group/counters.h"
 #include "pass_group/exact-inl.h"
 #include "pass_group/group.h"
 #include "pass_group/passes-inl.h"
 #include "pass_group/read-inl.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 
@@ -99,18 +101,35 @@ template <int capacity> union group_scratch {
     pass_order<capacity> order;
 };
 
-// See group_kernel for what it finds.
-template <int capacity>
-inline void find_group_minima_with(const std::int32_t* first, const std::int32_t* last,
-                                   int passes, group_guess& guess,
-                                   std::int32_t* minimum_at)
+// The steps of a group, which the phase benchmark times one by one
+// (bench/group_phases-inl.h) through a hook of its own: a type, so that the
+// kernel keeps group_kernel's form. The sort's hook does nothing, and is
+// called beside each step rather than wrapping it, so that its kernel is the
+// same code as with no hook at all.
+enum class group_step { read, exact, fill, sort, passes };
+
+struct no_step_hook {
+    static void start(group_step /*step*/) {}
+    static void stop(group_step /*step*/) {}
+    // Even empty, calls given the region changed GCC 12's register choices
+    // in the kernel: a hook that has no use for them is not called at all.
+    static constexpr bool looks_beside_read = false;
+};
+
+// See group_kernel for what it finds. Each step runs between
+// Hook::start(step) and Hook::stop(step); where Hook::looks_beside_read,
+// Hook::before_read and Hook::after_read are given (first, far, last,
+// passes, minima) on each side of the read.
+template <int capacity, class Hook = no_step_hook>
+inline void find_group_minima_with(const value32* first, const value32* last, int passes,
+                                   group_guess& guess, position32* minimum_at)
 {
     SELSORT_CHECK(passes >= 1 && passes <= capacity);
     SELSORT_CHECK(last - first >= min_grouped_length(passes));
     // The far region starts at a far_alignment_bytes boundary, so that its
     // loads never straddle cache lines.
     const std::ptrdiff_t near = near_length(first, passes);
-    const std::int32_t* const far = first + near;
+    const value32* const far = first + near;
 
     group_slots<capacity> slots;
     candidate_list<capacity> candidates;
@@ -125,15 +144,36 @@ inline void find_group_minima_with(const std::int32_t* first, const std::int32_t
         const std::int64_t bound = guess.bound != group_guess::none
                                        ? guess.bound
                                        : sampled_bound<capacity>(far, last, passes);
-        if (!collect_in_one_read(candidates, minima, first, far, last, bound))
+        if constexpr (Hook::looks_beside_read)
+            Hook::before_read(first, far, last, passes, minima);
+        Hook::start(group_step::read);
+        const bool complete =
+            collect_in_one_read(candidates, minima, first, far, last, bound);
+        Hook::stop(group_step::read);
+        if constexpr (Hook::looks_beside_read)
+            Hook::after_read(first, far, last, passes, minima);
+        if (!complete) {
+            Hook::start(group_step::exact);
             collect_from_superblocks(candidates, minima, first, far, last);
+            Hook::stop(group_step::exact);
+        }
     }
 
     pass_order<capacity>& order = *new (&scratch.order) pass_order<capacity>;
-    const int placeable =
-        sort_listed(list_slots(slots, order, first, near, candidates, passes));
+    int placeable = 0;
+    {
+        Hook::start(group_step::fill);
+        const slot_listing<capacity> listing =
+            list_slots(slots, order, first, near, candidates, passes);
+        Hook::stop(group_step::fill);
+        Hook::start(group_step::sort);
+        placeable = sort_listed(listing);
+        Hook::stop(group_step::sort);
+    }
+    Hook::start(group_step::passes);
     const auto placed = run_passes(slots, order, placeable, passes, near, minimum_at);
     carry_guess(guess, placed.first, placed.second, passes);
+    Hook::stop(group_step::passes);
 }
 
 SELSORT_TARGET_END

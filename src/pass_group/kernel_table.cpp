@@ -7,8 +7,9 @@
 
 #include <atomic>
 
+#include "element_types.h"
 #include "simd/dispatch.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 #define SELSORT_PER_TARGET "pass_group/capacities-inl.h"
 #include "simd/for_each_target.h"
@@ -28,8 +29,8 @@ implementation_table<implementation<group_kernel>> group_kernels()
     return table_of(kernel_table);
 }
 
-void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
-                       group_guess& guess, std::int32_t* minimum_at)
+void find_group_minima(const value32* first, const value32* last, int passes,
+                       group_guess& guess, position32* minimum_at)
 {
     static std::atomic<group_kernel> fastest{nullptr};
     const group_kernel kernel =

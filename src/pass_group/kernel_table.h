@@ -5,8 +5,8 @@
 #define SELSORT_PASS_GROUP_KERNEL_TABLE_H
 
 #include <cstddef>
-#include <cstdint>
 
+#include "element_types.h"
 #include "pass_group/group.h"
 #include "simd/dispatch.h"
 
@@ -18,8 +18,8 @@ namespace selsort::internal {
 implementation_table<implementation<group_kernel>> group_kernels();
 
 // The fastest kernel the running CPU supports, chosen on first use.
-void find_group_minima(const std::int32_t* first, const std::int32_t* last, int passes,
-                       group_guess& guess, std::int32_t* minimum_at);
+void find_group_minima(const value32* first, const value32* last, int passes,
+                       group_guess& guess, position32* minimum_at);
 
 #endif  // SELSORT_HAVE_PASS_GROUPS
 

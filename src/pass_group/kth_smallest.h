@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The k-th smallest of a few thousand values, by counting rather than by
-// partition, and the buckets of values that the counting uses.
+// partition: the buckets of values that the counting uses, the count, and
+// the walk to the bucket of the k-th. The rounds on values that must stay
+// where they are, which the cut and the exact path share, are built per
+// target in kth_window-inl.h.
 #ifndef SELSORT_PASS_GROUP_KTH_SMALLEST_H
 #define SELSORT_PASS_GROUP_KTH_SMALLEST_H
 
@@ -8,12 +11,12 @@
 #include <cstdint>
 #include <iterator>
 #include <numeric>
-#include <tuple>
 #include <utility>
 
 #include "debug_check.h"
+#include "element_types.h"
 #include "pass_group/tuning.h"
-#include "simd/target.h"
+#include "simd/target_common.h"
 
 namespace selsort::internal {
 
@@ -22,10 +25,10 @@ namespace selsort::internal {
 struct value_buckets {
     std::uint32_t buckets;
     int shift = 0;
-    std::int32_t low;
-    std::int32_t high;
+    value32 low;
+    value32 high;
 
-    value_buckets(std::int32_t from, std::int32_t to) : low(from), high(to)
+    value_buckets(value32 from, value32 to) : low(from), high(to)
     {
         const std::uint32_t range =
             static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
@@ -33,21 +36,21 @@ struct value_buckets {
             ++shift;
         buckets = (range >> shift) + 1;
     }
-    std::uint32_t bucket_of(std::int32_t v) const
+    std::uint32_t bucket_of(value32 v) const
     {
         return (static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low)) >> shift;
     }
-    std::int32_t bucket_low(std::uint32_t b) const
+    value32 bucket_low(std::uint32_t b) const
     {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + (b << shift));
+        return static_cast<value32>(static_cast<std::uint32_t>(low) + (b << shift));
     }
-    std::int32_t bucket_high(std::uint32_t b) const
+    value32 bucket_high(std::uint32_t b) const
     {
         const std::uint32_t last_in = (b << shift) + ((1U << shift) - 1);
         return last_in >=
                        static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low)
                    ? high
-                   : static_cast<std::int32_t>(static_cast<std::uint32_t>(low) + last_in);
+                   : static_cast<value32>(static_cast<std::uint32_t>(low) + last_in);
     }
 };
 
@@ -56,16 +59,16 @@ struct value_buckets {
 using window_tally = std::uint32_t[window_tallies][(1U << bucket_bits) + 1];
 
 // Counts values[0, count) in `tally` by their bucket of `b`, and those
-// outside [b.low, b.high] in bucket b.buckets. Without a branch: in a list
-// of clusters, whether a value lies in the window is a coin toss.
+// outside [b.low, b.high] in bucket b.buckets. Without a branch (see
+// simd/target_common.h).
 inline void count_by_bucket(window_tally& tally, const value_buckets& b,
-                            const std::int32_t* values, int count)
+                            const value32* values, int count)
 {
     for (auto& t : tally)
         std::fill(t, t + b.buckets + 1, 0U);
     const std::uint32_t window =
         static_cast<std::uint32_t>(b.high) - static_cast<std::uint32_t>(b.low);
-    const auto bucket = [&b, window](std::int32_t v) {
+    const auto bucket = [&b, window](value32 v) {
         const std::uint32_t above =
             static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(b.low);
         const std::uint32_t inside = 0U - static_cast<std::uint32_t>(above <= window);
@@ -80,17 +83,16 @@ inline void count_by_bucket(window_tally& tally, const value_buckets& b,
 }
 
 // The least and the greatest of the values[0, count) that lie in [from, to]
-// (at least one must), found without a branch, as in the count: whether a
-// value lies inside is a coin toss.
-inline std::pair<std::int32_t, std::int32_t>
-range_inside(const std::int32_t* values, int count, std::int32_t from, std::int32_t to)
+// (at least one must), found without a branch (see simd/target_common.h).
+inline std::pair<value32, value32> range_inside(const value32* values, int count,
+                                                value32 from, value32 to)
 {
     const std::uint32_t width =
         static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
-    std::int32_t low = to;
-    std::int32_t high = from;
+    value32 low = to;
+    value32 high = from;
     for (int i = 0; i < count; ++i) {
-        const std::int32_t v = values[i];
+        const value32 v = values[i];
         const auto inside = static_cast<std::int32_t>(
             static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(from) <= width);
         low = std::min(low, select(inside, v, to));
@@ -100,11 +102,44 @@ range_inside(const std::int32_t* values, int count, std::int32_t from, std::int3
 }
 
 // The values count_by_bucket counted in bucket `at`.
-inline int counted_in(const window_tally& tally, std::uint32_t at)
+inline position32 counted_in(const window_tally& tally, std::uint32_t at)
 {
-    return static_cast<int>(std::accumulate(
+    return static_cast<position32>(std::accumulate(
         std::begin(tally), std::end(tally), 0U,
         [at](std::uint32_t counted, const auto& row) { return counted + row[at]; }));
+}
+
+// The least and the greatest of values[0, count), count >= 1.
+inline std::pair<value32, value32> value_range(const value32* values, position32 count)
+{
+    value32 low = values[0];
+    value32 high = values[0];
+    for (position32 i = 1; i < count; ++i) {
+        low = std::min(low, values[i]);
+        high = std::max(high, values[i]);
+    }
+    return {low, high};
+}
+
+// The bucket where counts by bucket, from bucket `at` on with `below`
+// counted before it, first reach `k`, or the last of `buckets` if they do
+// not: `here` counted in it, and `below` before it.
+struct kth_bucket {
+    std::uint32_t at;
+    std::int64_t below;
+    std::int64_t here;
+};
+template <class Counted>
+inline kth_bucket find_kth_bucket(std::uint32_t buckets, std::int64_t k,
+                                  Counted counted_in_bucket, std::uint32_t at = 0,
+                                  std::int64_t below = 0)
+{
+    for (;; ++at) {
+        const std::int64_t here = counted_in_bucket(at);
+        if (below + here >= k || at + 1 >= buckets)
+            return {at, below, here};
+        below += here;
+    }
 }
 
 // The k-th smallest (k from 1) of values[0, count), and how many are
@@ -112,143 +147,47 @@ inline int counted_in(const window_tally& tally, std::uint32_t at)
 // over their range and keeps those of the bucket that holds the k-th, a
 // thousandfold narrower, so a few rounds whatever the values: a partition
 // would slow down on many equal ones, which the lists here often hold.
-inline std::pair<std::int32_t, int> kth_smallest_of(std::int32_t* values, int count,
-                                                    int k)
+inline std::pair<value32, position32> kth_smallest_of(value32* values, position32 count,
+                                                      position32 k)
 {
     SELSORT_CHECK(k >= 1 && k <= count);
     window_tally tally;
-    int below = 0;
+    position32 below = 0;
     for (;;) {
-        std::int32_t low = values[0];
-        std::int32_t high = values[0];
-        for (int i = 1; i < count; ++i) {
-            low = std::min(low, values[i]);
-            high = std::max(high, values[i]);
-        }
+        const auto [low, high] = value_range(values, count);
         if (low == high)
             return {low, below};
         if (count <= sorted_not_counted) {
             std::sort(values, values + count);
-            const std::int32_t kth = values[k - 1];
+            const value32 kth = values[k - 1];
             return {kth,
-                    below + static_cast<int>(
+                    below + static_cast<position32>(
                                 std::lower_bound(values, values + count, kth) - values)};
         }
         // The window is the values' whole range: none is outside it.
         const value_buckets b(low, high);
         count_by_bucket(tally, b, values, count);
-        std::uint32_t at = 0;
-        for (;; ++at) {
-            const int here = counted_in(tally, at);
-            if (here >= k)
-                break;
-            below += here;
-            k -= here;
-        }
+        const kth_bucket found = find_kth_bucket(
+            b.buckets, k, [&tally](std::uint32_t at) { return counted_in(tally, at); });
+        below += static_cast<position32>(found.below);
+        k -= static_cast<position32>(found.below);
         if (b.shift == 0)
-            return {b.bucket_low(at), below};
-        const std::int32_t from = b.bucket_low(at);
-        const std::int32_t to = b.bucket_high(at);
-        // Without a branch: in a list of clusters, whether a value is kept
-        // is a coin toss.
+            return {b.bucket_low(found.at), below};
+        const value32 from = b.bucket_low(found.at);
+        const value32 to = b.bucket_high(found.at);
+        // Kept without a branch (see simd/target_common.h).
         const std::uint32_t width =
             static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from);
-        int kept = 0;
-        for (int i = 0; i < count; ++i) {
-            const std::int32_t v = values[i];
+        position32 kept = 0;
+        for (position32 i = 0; i < count; ++i) {
+            const value32 v = values[i];
             values[kept] = v;
-            kept += static_cast<int>(static_cast<std::uint32_t>(v) -
-                                         static_cast<std::uint32_t>(from) <=
-                                     width);
+            kept += static_cast<position32>(static_cast<std::uint32_t>(v) -
+                                                static_cast<std::uint32_t>(from) <=
+                                            width);
         }
         count = kept;
     }
-}
-
-// Where kth_smallest_in's counting stops: the k-th smallest found, or a
-// window of values that holds it and few enough values to copy out.
-struct kth_window {
-    bool found;
-    std::int32_t from;  // the k-th smallest, when found
-    std::int32_t to;
-    int below;  // values below the window
-    int k;      // the rank of the k-th smallest within the window
-    int here;   // values in the window
-};
-
-// kth_smallest_in's rounds of counting. Each counts, by bucket, the values
-// inside a window of values, and those outside it in a bucket of their own;
-// the next window is the range that the values of the bucket holding the
-// k-th span, which for a cluster of near-equal values is far narrower than
-// the bucket. Out of line, as its finish is, so that their frames are on
-// the stack one after the other, not at once.
-__attribute__((noinline)) inline kth_window count_to_window(const std::int32_t* values,
-                                                            int count, int k)
-{
-    std::int32_t low = values[0];
-    std::int32_t high = values[0];
-    for (int i = 1; i < count; ++i) {
-        low = std::min(low, values[i]);
-        high = std::max(high, values[i]);
-    }
-    int below = 0;
-    for (;;) {
-        if (low == high)
-            return {true, low, low, below, k, 0};
-        const value_buckets b(low, high);
-        window_tally tally;
-        count_by_bucket(tally, b, values, count);
-        std::uint32_t at = 0;
-        int here = 0;
-        for (;; ++at) {
-            here = counted_in(tally, at);
-            if (here >= k)
-                break;
-            below += here;
-            k -= here;
-        }
-        const std::int32_t from = b.bucket_low(at);
-        const std::int32_t to = b.bucket_high(at);
-        if (b.shift == 0)
-            return {true, from, from, below, k, here};
-        if (here <= copied_not_counted)
-            return {false, from, to, below, k, here};
-        std::tie(low, high) = range_inside(values, count, from, to);
-    }
-}
-
-// kth_smallest_in's finish: the window's values copied out and their
-// k-th smallest found by kth_smallest_of.
-__attribute__((noinline)) inline std::pair<std::int32_t, int>
-kth_in_window(const std::int32_t* values, int count, const kth_window& w)
-{
-    // One more, where the values after the last copied are written.
-    std::int32_t copy[copied_not_counted + 1];
-    const std::uint32_t width =
-        static_cast<std::uint32_t>(w.to) - static_cast<std::uint32_t>(w.from);
-    int copied = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::int32_t v = values[i];
-        copy[copied] = v;
-        copied += static_cast<int>(
-            static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(w.from) <= width);
-    }
-    SELSORT_CHECK(copied == w.here);
-    const auto [kth, under] = kth_smallest_of(copy, w.here, w.k);
-    return {kth, w.below + under};
-}
-
-// The same as kth_smallest_of for values that must stay where they are:
-// counting narrows a window round by round until few enough lie in it to be
-// copied out and finished by kth_smallest_of.
-inline std::pair<std::int32_t, int> kth_smallest_in(const std::int32_t* values, int count,
-                                                    int k)
-{
-    SELSORT_CHECK(k >= 1 && k <= count);
-    const kth_window w = count_to_window(values, count, k);
-    if (w.found)
-        return {w.from, w.below};
-    return kth_in_window(values, count, w);
 }
 
 }  // namespace selsort::internal

@@ -25,7 +25,7 @@
 #include "pass_group/group.h"
 #include "pass_group/radix_sort-inl.h"
 #include "pass_group/tuning.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 
@@ -121,7 +121,7 @@ inline int sort_placeable(const slot_listing<capacity>& f)
         below += top_count[++last_top];
 
     // The slots kept, in slot order, with the counts of their lowest digit;
-    // whether a slot is kept is a coin toss, so without a branch.
+    // kept without a branch (see simd/target_common.h).
     std::uint32_t* const low_count = o.digit_count[0];
     if (digits > 1)
         std::fill(low_count, low_count + mask + 1, 0U);
@@ -177,8 +177,8 @@ list_slots(group_slots<capacity>& s, pass_order<capacity>& o, const value32* fir
     }
     // The range of the listed ones apart from their listing, so that each
     // loop stays simple enough for the compilers to vectorize or to keep
-    // without a branch; written as arithmetic, since GCC 12 made a branch
-    // of a condition used twice and left the loop scalar.
+    // without a branch; the condition, used twice, is written as arithmetic
+    // (see simd/target_common.h), which also keeps the loop vectorized.
     for (std::ptrdiff_t i = 0; i < near; ++i) {
         const value32 v = first[i];
         const std::int32_t listed = at_most(v, top);

@@ -17,11 +17,12 @@
 #include <type_traits>
 
 #include "debug_check.h"
+#include "element_types.h"
 #include "pass_group/candidates-inl.h"
 #include "pass_group/counters.h"
 #include "pass_group/group.h"
 #include "pass_group/tuning.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 
@@ -29,23 +30,22 @@ SELSORT_TARGET_BEGIN
 // elements from far + j * length, the last one cut short by the end.
 template <int capacity> struct superblock_minima {
     static constexpr std::ptrdiff_t max_superblocks = superblocks_held<capacity>();
-    std::int32_t minimum[max_superblocks];
+    value32 minimum[max_superblocks];
     std::ptrdiff_t count;
     std::ptrdiff_t length;
 };
 
 // How many of the near elements [first, far) lie below `bound`.
-inline std::ptrdiff_t count_below(const std::int32_t* first, const std::int32_t* far,
-                                  std::int32_t bound)
+inline std::ptrdiff_t count_below(const value32* first, const value32* far, value32 bound)
 {
     std::ptrdiff_t below = 0;
-    for (const std::int32_t* p = first; p != far; ++p)
+    for (const value32* p = first; p != far; ++p)
         below += *p < bound ? 1 : 0;
     return below;
 }
 
 // Asks for the lines of the block at `p`.
-inline void prefetch_block(const std::int32_t* p)
+inline void prefetch_block(const value32* p)
 {
     constexpr std::ptrdiff_t line = far_alignment_bytes / sizeof(std::int32_t);
     for (std::ptrdiff_t at = 0; at < block_length; at += line)
@@ -57,16 +57,16 @@ inline void prefetch_block(const std::int32_t* p)
 // candidates are complete: every far element that a pass of the group can
 // select, less any that hold the largest value (3). Each block is read
 // once, into its minimum and the mask of its elements below the bound.
-// Where many blocks have hits, as on long random suffixes, a block's hits
-// are written without a branch on whether there are any, so that the coin
-// toss of which blocks have some is no misprediction; up to `few` of them
-// are written one by one. When `noting`, the blocks with hits are noted
+// Where many blocks have hits, as on long random suffixes, which blocks
+// have some is a coin toss, and a block's hits are written without a branch
+// on whether there are any (see simd/target_common.h); up to `few` of them are
+// written one by one. When `noting`, the blocks with hits are noted
 // first, and the mask is made only for them (below).
 template <int few, bool noting, int capacity>
 __attribute__((noinline)) bool
 read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity>& m,
-                const std::int32_t* first, const std::int32_t* far,
-                const std::int32_t* last, std::int64_t guessed_bound)
+                const value32* first, const value32* far, const value32* last,
+                std::int64_t guessed_bound)
 {
     const std::ptrdiff_t blocks = (last - far) / block_length;
     const std::ptrdiff_t per_superblock = blocks / m.max_superblocks + 1;
@@ -74,7 +74,7 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
 
     const bool guessed = guessed_bound < largest_value;
     start_collection(candidates,
-                     guessed ? static_cast<std::int32_t>(guessed_bound) : largest_value);
+                     guessed ? static_cast<value32>(guessed_bound) : largest_value);
 
     // The list's moving fields are kept in registers here: the stores into
     // the list could alias them in memory. `next` is where the next
@@ -82,11 +82,11 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     // list is cut or the budget is spent: one limit stands for both. What
     // was taken is the list and what cuts removed from it. With fewer
     // values live, the compilers keep the loop's own out of the stack.
-    std::int32_t* const values = candidates.value;
+    value32* const values = candidates.value;
     constexpr std::ptrdiff_t apart = group_slots<capacity>::max_slots;
     SELSORT_CHECK(candidates.position == values + apart);
-    std::int32_t* next = values;
-    std::int32_t* full = values + std::min(candidates.cut_above, candidates.budget);
+    value32* next = values;
+    value32* full = values + std::min(candidates.cut_above, candidates.budget);
     int removed = 0;
     vec bound = splat(candidates.bound);
     // Past the budget the candidates serve no more: the list is emptied,
@@ -97,6 +97,7 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
         if (count + removed > candidates.budget) {
             removed += count;
             candidates.bound = smallest_value;
+            candidates.ranged = 0;
             next = values;
             full = values + group_slots<capacity>::max_candidates;
         } else {
@@ -114,16 +115,16 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     std::ptrdiff_t superblocks = 0;  // m.count, kept out of memory
     // Blocks are named by their offsets from `first`, which are also their
     // first elements' positions.
-    const auto far_offset = static_cast<std::int32_t>(far - first);
+    const auto far_offset = static_cast<position32>(far - first);
     auto at = far_offset;
-    const auto whole_blocks_end = static_cast<std::int32_t>(at + blocks * block_length);
-    constexpr auto step = static_cast<std::int32_t>(block_length);
-    // On a suffix long enough to come from memory, the block
-    // read_prefetch_bytes on is asked for as each is read; near the end the
-    // last whole block, so that no address lies past the range. Whether to
-    // is settled once for the read, not tested at each block, where GCC
-    // kept the length on the stack: a load and a branch more in a loop of
-    // a few dozen instructions a block.
+    const auto whole_blocks_end = static_cast<position32>(at + blocks * block_length);
+    constexpr auto step = static_cast<position32>(block_length);
+    // On a suffix long enough to come from memory (why: see
+    // read_prefetch_bytes, tuning.h), the block read_prefetch_bytes on is
+    // asked for as each is read; near the end the last whole block, so that
+    // no address lies past the range. Whether to is settled once for the
+    // read, by reading through one of two copies of the loop, so that the
+    // loop tests nothing for it at each block.
     const bool prefetching = last - far >= prefetched_read_length;
     constexpr auto ahead =
         static_cast<std::ptrdiff_t>(read_prefetch_bytes / sizeof(std::int32_t));
@@ -149,7 +150,7 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     // Where the stretch from `at` ends: read_stretch_blocks on, or at the
     // last whole block.
     const auto end_of_stretch = [&] {
-        return static_cast<std::int32_t>(std::min<std::ptrdiff_t>(
+        return static_cast<position32>(std::min<std::ptrdiff_t>(
             at + read_stretch_blocks * block_length, whole_blocks_end));
     };
     // One block: its minimum, and its hits, taken `at_once` or after a
@@ -157,7 +158,7 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     const auto read_block = [&](auto at_once, auto prefetch) {
         if (next > full)
             make_room();
-        const std::int32_t* const block = first + at;
+        const value32* const block = first + at;
         const vec minimum = reduce_block(prefetch);
         if (decltype(at_once)::value || lanes_below(minimum, bound) != 0) {
             const auto hits = block_hits(block, bound);
@@ -174,8 +175,8 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     const auto read_choosing = [&](auto prefetch) {
         bool few_taken = false;
         while (at != whole_blocks_end) {
-            const std::int32_t stretch_end = end_of_stretch();
-            const std::int32_t* const before = next;
+            const position32 stretch_end = end_of_stretch();
+            const value32* const before = next;
             if (few_taken)
                 for (; at != stretch_end; at += step)
                     read_block(std::false_type{}, prefetch);
@@ -188,8 +189,8 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
             constexpr int few_blocks = read_stretch_blocks / rare_hits_blocks;
             int blocks_hit = 0;
             std::uint32_t last_block = std::numeric_limits<std::uint32_t>::max();
-            for (const std::int32_t* taken = before;
-                 taken < next && blocks_hit <= few_blocks; ++taken) {
+            for (const value32* taken = before; taken < next && blocks_hit <= few_blocks;
+                 ++taken) {
                 const std::uint32_t block =
                     static_cast<std::uint32_t>(taken[apart] - far_offset) / block_length;
                 blocks_hit += block != last_block ? 1 : 0;
@@ -207,9 +208,9 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     // count of one loop, not a branch at every block. A cut in the second
     // step lowers the bound, and a block noted before it may then have none.
     const auto read_noting = [&](auto prefetch) {
-        std::int32_t noted_block[read_stretch_blocks];
+        position32 noted_block[read_stretch_blocks];
         while (at != whole_blocks_end) {
-            const std::int32_t stretch_end = end_of_stretch();
+            const position32 stretch_end = end_of_stretch();
             int noted = 0;
             for (; at != stretch_end; at += step) {
                 noted_block[noted] = at;
@@ -219,7 +220,7 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
             for (int j = 0; j < noted; ++j) {
                 if (next > full)
                     make_room();
-                const std::int32_t* const block = first + noted_block[j];
+                const value32* const block = first + noted_block[j];
                 const auto hits = block_hits(block, bound);
                 SELSORT_COUNT(blocks_hit, hits != 0 ? 1 : 0);
                 next += take_hits<few>(next, next + apart, block, noted_block[j], hits);
@@ -236,11 +237,11 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
         read_blocks(std::true_type{});
     else
         read_blocks(std::false_type{});
-    const std::int32_t* p = first + at;
+    const value32* p = first + at;
     const int count = static_cast<int>(next - values);
     candidates.count = count;
     candidates.found = count + removed;
-    std::int32_t rest = horizontal_min(superblock);
+    value32 rest = horizontal_min(superblock);
     const bool tail = p != last;
     for (; p != last; ++p) {
         rest = std::min(rest, *p);
@@ -260,8 +261,7 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
     }
     const bool complete =
         !guessed || candidates.found >= candidates.wanted ||
-        candidates.found +
-                count_below(first, far, static_cast<std::int32_t>(guessed_bound)) >=
+        candidates.found + count_below(first, far, static_cast<value32>(guessed_bound)) >=
             candidates.wanted;  // (4)
     SELSORT_COUNT(guess_held, complete ? 1 : 0);
     SELSORT_COUNT(too_few_below, complete ? 0 : 1);
@@ -274,8 +274,8 @@ read_far_region(candidate_list<capacity>& candidates, superblock_minima<capacity
 // the blocks, most blocks have none, and the target may note those that do.
 template <int capacity>
 inline bool collect_in_one_read(candidate_list<capacity>& candidates,
-                                superblock_minima<capacity>& m, const std::int32_t* first,
-                                const std::int32_t* far, const std::int32_t* last,
+                                superblock_minima<capacity>& m, const value32* first,
+                                const value32* far, const value32* last,
                                 std::int64_t guessed_bound)
 {
     if (last - far >= block_length * candidates.wanted)
@@ -295,15 +295,15 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
 // another look at the suffix and one too high only candidates; and a step
 // remembered from a group whose values spread wider counts for as much less,
 // so that values spaced ever closer do not keep a reach that takes half the
-// suffix; both only where the spreads rose, or fell, group after group.
+// suffix; both only where the spreads say so (below).
 // Above that reach the bound leaves a margin of a few standard
 // deviations of the spread of k random values, this group's spread over the
 // square root of k: a tight bound takes few more candidates than the group
 // needs. The margin scales with the spread, not the reach: a jump remembered
 // says how far the values may go, not how much they scatter, and a margin of
 // a jump's share would take the values past the next jump as well.
-inline void carry_guess(group_guess& guess, std::int32_t first_placed,
-                        std::int32_t last_placed, int passes)
+inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_placed,
+                        int passes)
 {
     const std::int64_t spread = std::int64_t{last_placed} - first_placed;
     const std::int64_t step =
@@ -356,15 +356,14 @@ inline void carry_guess(group_guess& guess, std::int32_t first_placed,
 // take a shift of all of them for each new smallest, as on values that fall
 // along the region.
 template <int capacity>
-inline std::int64_t sampled_bound(const std::int32_t* far, const std::int32_t* last,
-                                  int passes)
+inline std::int64_t sampled_bound(const value32* far, const value32* last, int passes)
 {
     constexpr int stride = first_sample_stride;
     constexpr int most_kept = first_bound_per_pass * capacity / stride + 1;
     const int kept = std::max(1, first_bound_per_pass * passes / stride);
-    std::int32_t smallest[most_kept] = {};
+    value32 smallest[most_kept] = {};
     int have = 0;
-    for (const std::int32_t* p = far; last - p > stride; p += stride) {
+    for (const value32* p = far; last - p > stride; p += stride) {
         if (have < kept) {
             smallest[have++] = *p;
             std::push_heap(smallest, smallest + have);

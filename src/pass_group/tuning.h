@@ -6,7 +6,8 @@
 #define SELSORT_PASS_GROUP_TUNING_H
 
 #include <cstddef>
-#include <cstdint>
+
+#include "element_types.h"
 
 namespace selsort::internal {
 
@@ -25,10 +26,10 @@ constexpr std::ptrdiff_t short_scan_length = 32;
 
 // Values formatted at a time, each chunk one write to the stream: for a
 // file, as few system calls as a copy through a 64 KiB buffer makes, which
-// 4,096 values, some 45 KiB, were not. The chunk's characters are on the
+// chunks of 4,096 values, some 45 KiB, do not. The chunk's characters are on the
 // stack, format_widest a value at most, and must stay well below the sort's
 // own stack (write_listing.cpp asserts it).
-constexpr std::int32_t listing_chunk = 16384;
+constexpr position32 listing_chunk = 16384;
 static_assert(listing_chunk > 0, "a chunk holds values");
 
 // The candidate list holds its tier's candidates for each pass of its group
@@ -73,16 +74,13 @@ constexpr int rare_hits_blocks = 16;
 static_assert(read_stretch_blocks % rare_hits_blocks == 0,
               "a stretch is whole shares of rare_hits_blocks blocks");
 
-// The guess leaves this many standard deviations of the spread of k random
-// values (this group's spread over the square root of k) above the reach it
-// expects the next group's values to span, the largest of this group's
-// spread and of the steps between the last guess_steps_remembered + 1
-// groups.
+// The guess of the next group's bound (carry_guess, read-inl.h, argues
+// each): the standard deviations of margin above the reach it expects, the
+// groups before whose steps and spreads it remembers, and the most it lets
+// a growing spread grow in one group.
 constexpr int guess_margin_deviations = 4;
 constexpr int guess_steps_remembered = 3;
 static_assert(guess_steps_remembered >= 1, "the guess needs a step to go by");
-// A spread that grew group after group is taken to grow as much again,
-// twice over, but by at most this factor each time.
 constexpr int guess_growth_most = 8;
 
 // Without a guess, the first read's bound is set from one element in
@@ -114,8 +112,8 @@ constexpr int displaced_sorted_not_counted = 16;
 // The count for the k-th smallest splits a range of values into at most
 // 2^bucket_bits buckets a round...
 constexpr int bucket_bits = 10;
-// ...in this many rows that take turns, so that equal values in a row do not
-// each wait on the increment before.
+// ...in this many rows that take turns, for the reason top_digit_tallies
+// gives.
 constexpr int window_tallies = 4;
 static_assert(bucket_bits >= 1 && bucket_bits < 31 && window_tallies >= 1,
               "a round splits a range, and a bucket index fits 32 bits");

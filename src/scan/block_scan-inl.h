@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The block scan for one pass's minimum, built once per target from the
-// target's vector vocabulary (see simd/target.h): block_scan, which
+// target's vector vocabulary (see simd/target_common.h): block_scan, which
 // min_scan.cpp lists in its dispatch table.
 //
 // The bulk of the range is reduced block by block, each block to the
@@ -20,8 +20,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "element_types.h"
 #include "scan/short_scan.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
 
@@ -39,14 +40,13 @@ inline void note_block_minimum(lane_minima& best, vec block_min, vec offset)
     best.block = lower ? offset : best.block;
 }
 
-inline void note_vector_minimum(lane_minima& best, const std::int32_t* first,
-                                const std::int32_t* p)
+inline void note_vector_minimum(lane_minima& best, const value32* first, const value32* p)
 {
-    note_block_minimum(best, load(p), splat(static_cast<std::int32_t>(p - first)));
+    note_block_minimum(best, load(p), splat(static_cast<position32>(p - first)));
 }
 
 // See min_scan.
-inline std::int32_t* block_scan(std::int32_t* first, std::int32_t* last)
+inline value32* block_scan(value32* first, value32* last)
 {
     static_assert(short_scan_length >= lanes, "a block scan's range holds a vector");
     if (last - first < short_scan_length)
@@ -62,10 +62,10 @@ inline std::int32_t* block_scan(std::int32_t* first, std::int32_t* last)
     note_vector_minimum(best, first, first);
     const std::uintptr_t misalignment =
         reinterpret_cast<std::uintptr_t>(first) % sizeof(vec);
-    std::int32_t* p = first + (sizeof(vec) - misalignment) / sizeof(std::int32_t);
+    value32* p = first + (sizeof(vec) - misalignment) / sizeof(value32);
 
-    vec offset = splat(static_cast<std::int32_t>(p - first));
-    const vec step = splat(static_cast<std::int32_t>(block_length));
+    vec offset = splat(static_cast<position32>(p - first));
+    const vec step = splat(static_cast<position32>(block_length));
     for (; last - p >= block_length; p += block_length) {
         note_block_minimum(best, block_minimum(p), offset);
         offset += step;
@@ -75,14 +75,14 @@ inline std::int32_t* block_scan(std::int32_t* first, std::int32_t* last)
     if (p != last)
         note_vector_minimum(best, first, last - lanes);
 
-    const std::int32_t smallest = horizontal_min(best.value);
+    const value32 smallest = horizontal_min(best.value);
     const vec wanted = splat(smallest);
     const vec holds_smallest = best.value == wanted;
-    const std::int32_t start =
+    const position32 start =
         horizontal_min(holds_smallest ? best.block : splat(largest_value));
 
     // The smallest value lies inside the noted block, so this stays in it.
-    for (std::int32_t* q = first + start;; q += lanes) {
+    for (value32* q = first + start;; q += lanes) {
         const unsigned hits = lane_bits(load(q) == wanted);
         if (hits != 0)
             return q + __builtin_ctz(hits);

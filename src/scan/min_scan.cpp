@@ -8,8 +8,9 @@
 #include <atomic>
 #include <cstddef>
 
+#include "element_types.h"
 #include "simd/dispatch.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 // The vector scan for AVX2 alone: AVX-512's CPUs run it too, and the
 // 16-byte target runs the scalar scan below.
@@ -37,17 +38,17 @@ namespace {
 // vectorize for whatever the build targets: each block reduced to its
 // minimum, the first block holding the smallest noted, and only that one
 // searched.
-std::int32_t* scalar_block_scan(std::int32_t* first, std::int32_t* last)
+value32* scalar_block_scan(value32* first, value32* last)
 {
     if (last - first < short_scan_length)
         return find_first_minimum_short(first, last);
 
-    std::int32_t best = largest_value;
-    std::int32_t* best_block = first;
-    std::int32_t* p = first;
+    value32 best = largest_value;
+    value32* best_block = first;
+    value32* p = first;
     for (; last - p >= block_length; p += block_length) {
         // A fixed trip count with no early exit lets the compiler vectorize.
-        std::int32_t block_min = largest_value;
+        value32 block_min = largest_value;
         for (std::ptrdiff_t k = 0; k < block_length; ++k)
             block_min = std::min(block_min, p[k]);
         if (block_min < best) {
@@ -56,7 +57,7 @@ std::int32_t* scalar_block_scan(std::int32_t* first, std::int32_t* last)
         }
     }
     if (p != last) {
-        const std::int32_t tail_min = *std::min_element(p, last);
+        const value32 tail_min = *std::min_element(p, last);
         if (tail_min < best) {
             best = tail_min;
             best_block = p;
@@ -85,7 +86,7 @@ implementation_table<implementation<min_scan>> min_scans()
     return table_of(scan_table);
 }
 
-std::int32_t* find_first_minimum_long(std::int32_t* first, std::int32_t* last)
+value32* find_first_minimum_long(value32* first, value32* last)
 {
     static std::atomic<min_scan> fastest{nullptr};
     return kept_choice(fastest, min_scans, &implementation<min_scan>::run)(first, last);

@@ -5,8 +5,8 @@
 #define SELSORT_MIN_SCAN_H
 
 #include <cstddef>
-#include <cstdint>
 
+#include "element_types.h"
 #include "scan/short_scan.h"
 #include "simd/dispatch.h"
 
@@ -14,17 +14,17 @@ namespace selsort::internal {
 
 // Each of these returns the position of the first smallest value in
 // [first, last), which must not be empty. They differ only in speed.
-using min_scan = std::int32_t* (*)(std::int32_t* first, std::int32_t* last);
+using min_scan = value32* (*)(value32* first, value32* last);
 
 // Every block scan built, fastest first.
 implementation_table<implementation<min_scan>> min_scans();
 
 // Calls the fastest scan; chooses it on first use.
-std::int32_t* find_first_minimum_long(std::int32_t* first, std::int32_t* last);
+value32* find_first_minimum_long(value32* first, value32* last);
 
 // The scan a selection sort wants at every pass: the scalar loop on short
 // ranges, the fastest block scan for the CPU on the rest.
-inline std::int32_t* find_first_minimum(std::int32_t* first, std::int32_t* last)
+inline value32* find_first_minimum(value32* first, value32* last)
 {
     if (last - first < short_scan_length)
         return find_first_minimum_short(first, last);

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 
+#include "element_types.h"
 #include "pass_group/tuning.h"
 
 namespace selsort::internal {
@@ -16,13 +16,12 @@ namespace selsort::internal {
 // sort pay no call. A branch-free minimum and then a search that stops at
 // its first occurrence beat the textbook loop that tracks value and position
 // together, most of all on ordered input, where the search stops at once.
-inline std::int32_t* find_first_minimum_short(std::int32_t* first,
-                                              const std::int32_t* last)
+inline value32* find_first_minimum_short(value32* first, const value32* last)
 {
-    std::int32_t smallest = *first;
-    for (std::int32_t* p = first + 1; p != last; ++p)
+    value32 smallest = *first;
+    for (value32* p = first + 1; p != last; ++p)
         smallest = std::min(smallest, *p);
-    std::int32_t* at = first;
+    value32* at = first;
     while (*at != smallest)
         ++at;
     return at;

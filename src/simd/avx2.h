@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The AVX2 target: where it is built, how a region of code compiled for it
 // is opened and closed, the run-time check that must pass before any of it
-// is called (its row of simd/targets.h), and its 32-byte vector type with the primitives
-// that the block scan and the kernel are written against.
+// is called (its row of simd/target_list.h), and its 32-byte vector type with the
+// primitives that the block scan and the kernel are written against.
 #ifndef SELSORT_SIMD_AVX2_H
 #define SELSORT_SIMD_AVX2_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "simd/target.h"
+#include "element_types.h"
+#include "simd/target_common.h"
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(SELSORT_NO_AVX2)
 #define SELSORT_HAVE_AVX2 1
-// Keeps the target's row of the list of targets (simd/targets.h).
+// Keeps the target's row of the list of targets (simd/target_list.h).
 #define SELSORT_IF_AVX2(...) __VA_ARGS__
 
 #include <immintrin.h>
@@ -41,17 +42,16 @@ using vec = std::int32_t __attribute__((vector_size(32)));
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
 constexpr std::ptrdiff_t block_vectors = block_length / lanes;
 
-// Whether pack_lanes packs a vector in a register, in a few steps.
+// pack_lanes packs a vector in a register (take_hits, candidates-inl.h).
 constexpr bool packs_in_register = true;
 
-// Whether the read, where most blocks have no hits, notes a stretch's blocks
-// with hits before it takes them: here block_hits takes few steps, and the
-// read takes each block's hits as it reads the block.
+// block_hits takes few steps, so the read takes each block's hits as it
+// reads the block (notes_hit_blocks: see read_noting, read-inl.h).
 constexpr bool notes_hit_blocks = false;
 
 // From any address: the loads of a scan's first vector and of the kernel's
 // near elements are not aligned.
-inline vec load(const std::int32_t* p)
+inline vec load(const value32* p)
 {
     return vec(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
 }
@@ -68,7 +68,7 @@ inline vec lane_min(vec a, vec b)
 
 // The minimum of each lane over the block at `p`, by a tree rather than a
 // chain, so that the minima of the pairs do not wait on each other.
-inline vec block_minimum(const std::int32_t* p)
+inline vec block_minimum(const value32* p)
 {
     static_assert(block_vectors == 8, "the tree below is for eight vectors");
     const vec m01 = lane_min(load(p), load(p + lanes));
@@ -102,14 +102,14 @@ inline unsigned lanes_below(vec v, vec bound)
 // vectors' comparisons are packed to bytes and put back in element order
 // (the packs work within each 16-byte half) for one byte mask: fewer steps
 // than a mask from each.
-inline std::uint64_t block_hits(const std::int32_t* p, vec bound)
+inline std::uint64_t block_hits(const value32* p, vec bound)
 {
     static_assert(block_vectors == 8, "the packs below are for two fours of vectors");
     const auto b = __m256i(bound);
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     std::uint64_t hits = 0;
     for (std::ptrdiff_t half = 0; half < 2; ++half) {
-        const std::int32_t* const q = p + half * 4 * lanes;
+        const value32* const q = p + half * 4 * lanes;
         const __m256i words =
             _mm256_packs_epi32(_mm256_cmpgt_epi32(b, __m256i(load(q))),
                                _mm256_cmpgt_epi32(b, __m256i(load(q + lanes))));
@@ -143,7 +143,7 @@ inline constexpr lane_packing packing{};
 // Writes the lanes of `v` that `mask` (bit l for lane l) sets, and the same
 // lanes of `at`, to the front of `values` and `positions`, in lane order,
 // and returns how many; either may be written up to `lanes` elements on.
-inline int pack_lanes(std::int32_t* values, std::int32_t* positions, vec v, vec at,
+inline int pack_lanes(value32* values, position32* positions, vec v, vec at,
                       unsigned mask)
 {
     const __m256i order = _mm256_and_si256(

@@ -2,7 +2,7 @@
 // The AVX-512 target (F, BW and VL, and with VBMI and VBMI2 for the byte
 // permutes and compresses): where it is built, how a region of code compiled
 // for it is opened and closed (the features each region needs are its row
-// of simd/targets.h), and the vector type with the primitives that the kernel
+// of simd/target_list.h), and the vector type with the primitives that the kernel
 // is written against.
 #ifndef SELSORT_SIMD_AVX512_H
 #define SELSORT_SIMD_AVX512_H
@@ -10,11 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "simd/target.h"
+#include "element_types.h"
+#include "simd/target_common.h"
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(SELSORT_NO_AVX512)
 #define SELSORT_HAVE_AVX512 1
-// Keeps the target's row of the list of targets (simd/targets.h).
+// Keeps the target's row of the list of targets (simd/target_list.h).
 #define SELSORT_IF_AVX512(...) __VA_ARGS__
 
 // Every function between these two is compiled for AVX-512 F, BW and VL, and
@@ -76,15 +77,14 @@ using vec = std::int32_t __attribute__((vector_size(64)));
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
 constexpr std::ptrdiff_t block_vectors = block_length / lanes;
 
-// Whether pack_lanes packs a vector in a register, in a few steps.
+// pack_lanes packs a vector in a register (take_hits, candidates-inl.h).
 constexpr bool packs_in_register = true;
 
-// Whether the read, where most blocks have no hits, notes a stretch's blocks
-// with hits before it takes them: here block_hits takes few steps, and the
-// read takes each block's hits as it reads the block.
+// block_hits takes few steps, so the read takes each block's hits as it
+// reads the block (notes_hit_blocks: see read_noting, read-inl.h).
 constexpr bool notes_hit_blocks = false;
 
-inline vec load(const std::int32_t* p)
+inline vec load(const value32* p)
 {
     vec v;
     __builtin_memcpy(&v, p, sizeof v);
@@ -104,7 +104,7 @@ inline vec lane_min(vec a, vec b)
 // The minimum of each lane over the block at `p`, by a tree. Written out,
 // not as a loop over an array of vectors: GCC counts such an array as the
 // caller's stack when it weighs inlining this.
-inline vec block_minimum(const std::int32_t* p)
+inline vec block_minimum(const value32* p)
 {
     static_assert(block_vectors == 4, "the tree below is for four vectors");
     return lane_min(lane_min(load(p), load(p + lanes)),
@@ -139,7 +139,7 @@ inline unsigned lanes_below(vec v, vec bound)
 
 // Bit i set for each element i of the block at `p` below `bound`: the four
 // masks joined in mask registers.
-inline std::uint64_t block_hits(const std::int32_t* p, vec bound)
+inline std::uint64_t block_hits(const value32* p, vec bound)
 {
     static_assert(block_vectors == 4, "the joins below are for four vectors");
     const auto b = __m512i(bound);
@@ -157,7 +157,7 @@ inline std::uint64_t block_hits(const std::int32_t* p, vec bound)
 // and returns how many; either may be written up to `lanes` elements on. A
 // compress into a register, then a store: a compress into memory is slow on
 // some CPUs.
-inline int pack_lanes(std::int32_t* values, std::int32_t* positions, vec v, vec at,
+inline int pack_lanes(value32* values, position32* positions, vec v, vec at,
                       unsigned mask)
 {
     const auto k = static_cast<__mmask16>(mask);

@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "simd/target.h"
+#include "element_types.h"
+#include "simd/target_common.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,17 +30,16 @@ using vec = std::int32_t __attribute__((vector_size(16)));
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
 constexpr std::ptrdiff_t block_vectors = block_length / lanes;
 
-// Whether pack_lanes packs a vector in a register, in a few steps: here it
-// writes the lanes one by one.
+// pack_lanes writes the lanes one by one, so take_hits (candidates-inl.h)
+// takes a block's many hits in one loop over its mask instead.
 constexpr bool packs_in_register = false;
 
-// Whether the read, where most blocks have no hits, notes a stretch's blocks
-// with hits before it takes them: here block_hits takes many steps (sixteen
-// vectors, and without SSE2 a mask from each), so it is made only for the
-// blocks that have hits.
+// block_hits takes many steps (sixteen vectors, and without SSE2 a mask
+// from each), so where most blocks have no hits the read makes it only for
+// the blocks that have some (see read_noting, read-inl.h).
 constexpr bool notes_hit_blocks = true;
 
-inline vec load(const std::int32_t* p)
+inline vec load(const value32* p)
 {
     vec v;
     std::memcpy(&v, p, sizeof v);
@@ -57,7 +57,7 @@ inline vec lane_min(vec a, vec b)
 }
 
 // The minimum of each lane over the block at `p`.
-inline vec block_minimum(const std::int32_t* p)
+inline vec block_minimum(const value32* p)
 {
     vec m = load(p);
     for (std::ptrdiff_t v = 1; v < block_vectors; ++v)
@@ -88,13 +88,13 @@ inline unsigned lanes_below(vec v, vec bound)
 // Bit i set for each element i of the block at `p` below `bound`. With
 // SSE2, four vectors' comparisons are packed to bytes for one byte mask:
 // fewer steps than a mask from each.
-inline std::uint64_t block_hits(const std::int32_t* p, vec bound)
+inline std::uint64_t block_hits(const value32* p, vec bound)
 {
     std::uint64_t hits = 0;
 #if defined(__SSE2__)
     const auto b = __m128i(bound);
     for (std::ptrdiff_t quarter = 0; quarter < 4; ++quarter) {
-        const std::int32_t* const q = p + quarter * 4 * lanes;
+        const value32* const q = p + quarter * 4 * lanes;
         const __m128i words =
             _mm_packs_epi32(_mm_cmplt_epi32(__m128i(load(q)), b),
                             _mm_cmplt_epi32(__m128i(load(q + lanes)), b));
@@ -115,7 +115,7 @@ inline std::uint64_t block_hits(const std::int32_t* p, vec bound)
 // Writes the lanes of `v` that `mask` (bit l for lane l) sets, and the same
 // lanes of `at`, to the front of `values` and `positions`, in lane order,
 // and returns how many.
-inline int pack_lanes(std::int32_t* values, std::int32_t* positions, vec v, vec at,
+inline int pack_lanes(value32* values, position32* positions, vec v, vec at,
                       unsigned mask)
 {
     int packed = 0;

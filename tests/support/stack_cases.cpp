@@ -4,9 +4,9 @@
 
 #include "stack_cases.h"
 
-#include "cluster_inputs.h"
+#include "input_patterns.h"
+#include "next_minima.h"
 #include "painted_stack.h"
-#include "selection_sort.h"
 
 #include <algorithm>
 #include <cstddef>

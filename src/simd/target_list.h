@@ -2,13 +2,13 @@
 // The list of targets, and every instruction set's header: what a part
 // built once per target includes, whichever target it is being built for,
 // and what code that dispatches between instruction sets includes.
-#ifndef SELSORT_SIMD_TARGETS_H
-#define SELSORT_SIMD_TARGETS_H
+#ifndef SELSORT_SIMD_TARGET_LIST_H
+#define SELSORT_SIMD_TARGET_LIST_H
 
 #include "simd/avx2.h"
 #include "simd/avx512.h"
 #include "simd/cpu_features.h"
-#include "simd/target.h"
+#include "simd/target_common.h"
 #include "simd/vec128.h"
 
 namespace selsort::internal {

@@ -4,8 +4,8 @@
 // own capacities take only past millions (superblocks of several blocks,
 // full candidate lists, budgets exceeded). Built into a library of their
 // own for the tests and fuzzers, which the program does not link.
-#ifndef SELSORT_PASS_GROUP_TINY_H
-#define SELSORT_PASS_GROUP_TINY_H
+#ifndef SELSORT_PASS_GROUP_TINY_KERNELS_H
+#define SELSORT_PASS_GROUP_TINY_KERNELS_H
 
 #include "pass_group/group.h"
 #include "simd/dispatch.h"

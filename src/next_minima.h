@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The selection sort: the textbook loop's exchanges, its minima found in
-// groups of passes for long suffixes and one pass at a time for short ones.
-#ifndef SELSORT_SELECTION_SORT_H
-#define SELSORT_SELECTION_SORT_H
+// The minima of a selection sort's next passes over a suffix: a group of
+// passes served by one read of a long suffix, one pass's scan of a short
+// one; and the sort made of them and the textbook loop's exchanges
+// (selsort/selection_sort.h), as the library and the tests run it.
+#ifndef SELSORT_NEXT_MINIMA_H
+#define SELSORT_NEXT_MINIMA_H
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 
+#include "element_types.h"
 #include "pass_group/kernel_table.h"
 #include "scan/min_scan.h"
 #include "selsort/selection_sort.h"
@@ -33,8 +35,8 @@ int passes_per_read(std::ptrdiff_t length);
 // of the suffix) is not 0, that many passes at a time served by
 // group_minima (find_group_minima's parameters), then one at a time.
 template <class PassesFor, class GroupMinima>
-int find_next_minima_with(const std::int32_t* position, const std::int32_t* last,
-                          group_guess& guess, std::int32_t* minimum_at,
+int find_next_minima_with(const value32* position, const value32* last,
+                          group_guess& guess, position32* minimum_at,
                           [[maybe_unused]] PassesFor passes_for,
                           [[maybe_unused]] GroupMinima group_minima)
 {
@@ -50,9 +52,9 @@ int find_next_minima_with(const std::int32_t* position, const std::int32_t* last
         return 0;
     // The earliest of equal minima is taken: a later one would exchange
     // equal values when `position` already holds one. The scan only reads.
-    std::int32_t* const start = const_cast<std::int32_t*>(position);
-    minimum_at[0] = static_cast<std::int32_t>(
-        find_first_minimum(start, const_cast<std::int32_t*>(last)) - start);
+    value32* const start = const_cast<value32*>(position);
+    minimum_at[0] = static_cast<position32>(
+        find_first_minimum(start, const_cast<value32*>(last)) - start);
     return 1;
 }
 
@@ -61,14 +63,13 @@ int find_next_minima_with(const std::int32_t* position, const std::int32_t* last
 // of [first + i, first + count); exchange(first + i, first + m) when m != i.
 // The minima come from find_next_minima_with(passes_for, group_minima).
 template <class Exchange, class PassesFor, class GroupMinima>
-void selection_sort_with(std::int32_t* first, std::int32_t count, Exchange exchange,
+void selection_sort_with(value32* first, position32 count, Exchange exchange,
                          PassesFor passes_for, GroupMinima group_minima)
 {
     group_guess guess;
     selsort::detail::run_passes(
         first, count,
-        [&](const std::int32_t* position, const std::int32_t* last,
-            std::int32_t* minimum_at) {
+        [&](const value32* position, const value32* last, position32* minimum_at) {
             return find_next_minima_with(position, last, guess, minimum_at, passes_for,
                                          group_minima);
         },
@@ -78,7 +79,7 @@ void selection_sort_with(std::int32_t* first, std::int32_t count, Exchange excha
 // The sort as the program runs it, with its own group sizes and the fastest
 // kernel for the CPU.
 template <class Exchange>
-void selection_sort_by(std::int32_t* first, std::int32_t count, Exchange exchange)
+void selection_sort_by(value32* first, position32 count, Exchange exchange)
 {
 #if SELSORT_HAVE_PASS_GROUPS
     selection_sort_with(first, count, exchange, passes_per_read, find_group_minima);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The group size for each suffix.
-#include "selection_sort.h"
+// How many next passes one read of a suffix serves.
+#include "next_minima.h"
 
 namespace selsort::internal {
 

@@ -4,13 +4,14 @@
 // minimum reduces (block_length, pass_group/tuning.h), the two ends of the int32 range,
 // and how a part written once for every instruction set opens the one it is being built
 // for.
-#ifndef SELSORT_SIMD_TARGET_H
-#define SELSORT_SIMD_TARGET_H
+#ifndef SELSORT_SIMD_TARGET_COMMON_H
+#define SELSORT_SIMD_TARGET_COMMON_H
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 
+#include "element_types.h"
 #include "pass_group/tuning.h"
 
 namespace selsort::internal {
@@ -23,21 +24,26 @@ namespace selsort::internal {
 // 0, 1, 2 and on, a block's length: each element's offset in its block,
 // to load a vector's worth at a time.
 struct block_offsets {
-    std::int32_t of[block_length];
+    position32 of[block_length];
     constexpr block_offsets() : of()
     {
         for (std::ptrdiff_t i = 0; i < block_length; ++i)
-            of[i] = static_cast<std::int32_t>(i);
+            of[i] = static_cast<position32>(i);
     }
 };
 alignas(64) inline constexpr block_offsets offsets_in_block{};
 
-constexpr std::int32_t largest_value = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t smallest_value = std::numeric_limits<std::int32_t>::min();
+constexpr value32 largest_value = std::numeric_limits<value32>::max();
+constexpr value32 smallest_value = std::numeric_limits<value32>::min();
 
-// Conditions as arithmetic. Compilers make a branch of a condition that is
-// used for more than one thing, and where the outcome is a coin toss, as
-// whether an element is kept often is, it mispredicts half the time.
+// Conditions as arithmetic, for the loops whose condition is a coin toss:
+// whether an element of a list is kept, or lies in a window, or whether a
+// block holds a hit, where the values stand in no order the predictor can
+// learn (random values, clusters). A branch there mispredicts about half
+// the time, so those loops compute both outcomes and keep one; the loops
+// that rely on this say "without a branch" and cite this note. Compilers
+// make a branch of a condition that is used for more than one thing, so
+// such a condition is written with these rather than as `?:` or `if`.
 // 1 when a <= b, else 0:
 inline std::int32_t at_most(std::int32_t a, std::int32_t b)
 {

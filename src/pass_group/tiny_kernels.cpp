@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The pass-group kernel at the tiny capacity, once per instruction set.
-#include "pass_group/tiny.h"
+#include "pass_group/tiny_kernels.h"
 
 #if SELSORT_HAVE_PASS_GROUPS
 
 #include "simd/dispatch.h"
-#include "simd/targets.h"
+#include "simd/target_list.h"
 
 #define SELSORT_PER_TARGET "pass_group/kernel-inl.h"
 #include "simd/for_each_target.h"
