@@ -15,6 +15,8 @@
 #include "contender_sorts.h"
 #include "next_minima.h"
 
+using namespace selsort::internal;
+
 namespace {
 
 using sort_function = void (*)(std::int32_t*, std::int32_t);

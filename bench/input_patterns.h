@@ -18,6 +18,8 @@
 #include "element_types.h"
 #include "input_family.h"
 
+using selsort::internal::value32;
+
 namespace input_patterns_detail {
 
 constexpr value32 int_min = std::numeric_limits<value32>::min();

@@ -20,6 +20,8 @@
 #include "io/read_elements.h"
 #include "io/write_listing.h"
 
+using namespace selsort::internal;
+
 namespace {
 
 enum kind : int { random_values, small_values };

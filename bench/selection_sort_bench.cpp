@@ -33,6 +33,8 @@
 #include "simd/for_each_target.h"
 #endif
 
+using namespace selsort::internal;
+
 namespace {
 
 using values = std::vector<std::int32_t>;

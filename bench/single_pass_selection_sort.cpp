@@ -7,6 +7,8 @@
 
 #include "next_minima.h"
 
+using namespace selsort::internal;
+
 void single_pass_selection_sort(std::int32_t* first, std::int32_t count)
 {
     // The sort's own loop, asked for no group at any length, so its kernel

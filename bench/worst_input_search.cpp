@@ -29,6 +29,8 @@
 #include "next_minima.h"
 #include "pass_group/counters.h"
 
+using namespace selsort::internal;
+
 namespace {
 
 using clock_type = std::chrono::steady_clock;

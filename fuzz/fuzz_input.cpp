@@ -25,6 +25,8 @@
 #include "reference_read.h"
 #include "trickle_buf.h"
 
+using namespace selsort::internal;
+
 namespace {
 
 constexpr std::int32_t max_fuzzed_count = 1 << 24;  // a 64 MiB block

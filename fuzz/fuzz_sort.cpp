@@ -22,6 +22,8 @@
 #include "exchange_log.h"
 #include "reference_exchanges.h"
 
+using namespace selsort::internal;
+
 namespace {
 
 constexpr std::size_t max_elements = 3000;

@@ -9,11 +9,15 @@
 
 #include <cstdint>
 
+namespace selsort::internal {
+
 // An element's value, ordered as a signed integer.
 using value32 = std::int32_t;
 
 // A place in the array, from 0, or a count of elements; an end is the
 // count, one past the last place.
 using position32 = std::int32_t;
+
+}  // namespace selsort::internal
 
 #endif

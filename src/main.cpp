@@ -13,6 +13,13 @@
 #include "io/write_listing.h"
 #include "selsort/selection_sort.h"
 
+using selsort::internal::position32;
+using selsort::internal::problem_message;
+using selsort::internal::read_elements;
+using selsort::internal::read_problem;
+using selsort::internal::value32;
+using selsort::internal::write_listing;
+
 namespace {
 
 const char* const input_name = "input.txt";

@@ -2,6 +2,8 @@
 // How many next passes one read of a suffix serves.
 #include "next_minima.h"
 
+namespace selsort::internal {
+
 int passes_per_read(std::ptrdiff_t length)
 {
     // The tier of the longest from_length that the suffix reaches.
@@ -10,3 +12,5 @@ int passes_per_read(std::ptrdiff_t length)
             return group_tiers[t - 1].passes;
     return 0;
 }
+
+}  // namespace selsort::internal

@@ -14,6 +14,8 @@
 #include "scan/min_scan.h"
 #include "selsort/selection_sort.h"
 
+namespace selsort::internal {
+
 // The stack one sort takes is selsort::sort_stack_bytes, in the public
 // header. Painted, not summed from the frames: selsort_stack_use
 // (tests/stack_use.cpp) prints the use on each kernel and input shape, and
@@ -85,5 +87,7 @@ void selection_sort_by(value32* first, position32 count, Exchange exchange)
     selection_sort_with(first, count, exchange, passes_per_read, nullptr);
 #endif
 }
+
+}  // namespace selsort::internal
 
 #endif

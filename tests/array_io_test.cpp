@@ -25,6 +25,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace selsort::internal;
+
 namespace {
 
 using values = std::vector<std::int32_t>;

@@ -115,16 +115,19 @@ def cpu_flags():
 
 
 def instruction_set_of_function(mangled):
-    """avx512, avx2 or None, read from the first name in the mangled name, as
-    CI's instruction check reads it: there the function's namespace, or its
-    own name, comes first (after the Z of a local entity such as a lambda,
-    whose function comes first)."""
+    """avx512, avx2 or None, read from the first name in the mangled name
+    after selsort::internal, which holds every target's namespace, as CI's
+    instruction check reads it: there the function's namespace, or its own
+    name, comes first (after the Z of a local entity such as a lambda, whose
+    function comes first)."""
     if not mangled.startswith("_Z"):
         return None
     s = mangled[2:]
     s = s[1:] if s.startswith("Z") else s
     s = s[1:] if s.startswith("L") else s
     s = re.sub(r"^N[rVK]*", "", s)
+    if s.startswith("7selsort8internal"):
+        s = s[len("7selsort8internal"):]
     if s.startswith("12_GLOBAL__N_1"):
         s = s[len("12_GLOBAL__N_1"):]
     length = re.match(r"[0-9]+", s)

@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+using namespace selsort::internal;
+
 namespace {
 
 #if defined(SELSORT_TESTS_SANITIZED) || !defined(__OPTIMIZE__) ||                        \

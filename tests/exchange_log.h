@@ -20,6 +20,8 @@
 #include "pass_group/tiny_kernels.h"
 #include "selsort/selection_sort.h"
 
+using namespace selsort::internal;
+
 using exchange_log = std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>>;
 
 // The reference: every pass scans its whole suffix, strictly-less keeps the

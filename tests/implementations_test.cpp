@@ -22,6 +22,8 @@
 #include "simd/dispatch.h"
 #include "simd/target_list.h"
 
+using namespace selsort::internal;
+
 namespace {
 
 struct entry_seen {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace selsort::internal;
+
 namespace {
 
 using values = std::vector<std::int32_t>;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace selsort::internal;
+
 namespace {
 
 // IEEE 754's total order, written here as a radix sort's key would be: the

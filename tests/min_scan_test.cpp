@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace selsort::internal;
+
 namespace {
 
 using values = std::vector<std::int32_t>;

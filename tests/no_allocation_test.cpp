@@ -24,6 +24,8 @@
 #include <malloc.h>
 #endif
 
+using namespace selsort::internal;
+
 namespace {
 
 std::atomic<bool> counting{false};

@@ -17,6 +17,8 @@
 
 #include "io/read_elements.h"
 
+using namespace selsort::internal;
+
 // Sets `message` to the whole message for input.txt holding `content`, as
 // problem_message gives it, when the read fails.
 inline bool reference_read(const std::string& content,

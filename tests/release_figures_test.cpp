@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace selsort::internal;
+
 namespace {
 
 // A figure that a document states after `lead_in`, followed by `unit`, of

@@ -8,6 +8,8 @@
 
 #include "simd/dispatch.h"
 
+using namespace selsort::internal;
+
 template <class Entry> std::vector<Entry> runnable(implementation_table<Entry> table)
 {
     std::vector<Entry> entries;

@@ -19,6 +19,8 @@
 #include <random>
 #include <vector>
 
+using namespace selsort::internal;
+
 namespace {
 
 using values = std::vector<std::int32_t>;

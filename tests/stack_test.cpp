@@ -15,6 +15,8 @@
 #include <iostream>
 #include <string>
 
+using namespace selsort::internal;
+
 namespace {
 
 // The figure is the deepest use of GCC's x86-64 Linux release build, over

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+using namespace selsort::internal;
+
 namespace {
 
 struct deepest_use {

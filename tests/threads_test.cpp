@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+using namespace selsort::internal;
+
 namespace {
 
 using values = std::vector<std::int32_t>;

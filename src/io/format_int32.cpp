@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+namespace selsort::internal {
+
 char* vec128::format_run(const value32* first, std::size_t count, char* out)
 {
     std::size_t i = 0;
@@ -49,3 +51,5 @@ format_run fastest_format_run()
     static std::atomic<format_run> fastest{nullptr};
     return kept_choice(fastest, format_runs, &implementation<format_run>::run);
 }
+
+}  // namespace selsort::internal

@@ -13,6 +13,8 @@
 #include "simd/dispatch.h"
 #include "simd/target_list.h"
 
+namespace selsort::internal {
+
 // "-2147483648 ": the most one value and its space take.
 constexpr std::size_t format_widest = 12;
 // Formatters store whole words or vectors, so they may write this many
@@ -135,5 +137,7 @@ implementation_table<implementation<format_run>> format_runs();
 
 // The fastest formatter for the CPU, chosen on first use.
 format_run fastest_format_run();
+
+}  // namespace selsort::internal
 
 #endif

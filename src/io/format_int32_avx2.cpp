@@ -8,7 +8,7 @@
 
 SELSORT_BEGIN_AVX2
 
-namespace avx2 {
+namespace selsort::internal::avx2 {
 
 // `x` / divisor in each 32-bit lane, as (x * multiplier) >> shift on 64-bit
 // products of the even and of the odd lanes; exact where the caller says.
@@ -145,7 +145,7 @@ char* format_run(const value32* first, std::size_t count, char* out)
     return out;
 }
 
-}  // namespace avx2
+}  // namespace selsort::internal::avx2
 
 SELSORT_END_AVX2
 

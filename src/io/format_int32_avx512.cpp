@@ -10,7 +10,7 @@
 SELSORT_BEGIN_AVX512_WARNINGS
 SELSORT_BEGIN_AVX512_VBMI2
 
-namespace avx512 {
+namespace selsort::internal::avx512 {
 
 // `x` / divisor in each 32-bit lane, as (x * multiplier) >> shift on 64-bit
 // products of the even and of the odd lanes; exact where the caller says.
@@ -124,7 +124,7 @@ char* format_run(const value32* first, std::size_t count, char* out)
     return out;
 }
 
-}  // namespace avx512
+}  // namespace selsort::internal::avx512
 
 SELSORT_END_AVX512_VBMI2
 SELSORT_END_AVX512_WARNINGS

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstring>
 
+namespace selsort::internal {
+
 char_classes classify_block_words(const char* block)
 {
     char_classes c = {0, 0, 0};
@@ -101,3 +103,5 @@ parse_run fastest_parse_run()
     static std::atomic<parse_run> fastest{nullptr};
     return kept_choice(fastest, parse_runs, &implementation<parse_run>::run);
 }
+
+}  // namespace selsort::internal

@@ -16,6 +16,8 @@
 #include "simd/dispatch.h"
 #include "simd/target_list.h"
 
+namespace selsort::internal {
+
 // Whether `c` is one of the characters formatted extraction skips in the
 // classic locale: space, \t \n \v \f \r.
 inline bool is_space_char(int c)
@@ -323,5 +325,7 @@ implementation_table<implementation<parse_run>> parse_runs();
 
 // The fastest run parser for the CPU, chosen on first use.
 parse_run fastest_parse_run();
+
+}  // namespace selsort::internal
 
 #endif

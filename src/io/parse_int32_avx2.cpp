@@ -8,7 +8,7 @@
 
 SELSORT_BEGIN_AVX2
 
-namespace avx2 {
+namespace selsort::internal::avx2 {
 
 // Bit i set where byte i of `bytes` is at most `most` above `low`: one
 // unsigned comparison by subtracting the low bound and taking the minimum.
@@ -62,7 +62,7 @@ std::size_t parse_run(const char*& p, const char* end, value32* out, std::size_t
     return static_cast<std::size_t>(run.out - out);
 }
 
-}  // namespace avx2
+}  // namespace selsort::internal::avx2
 
 SELSORT_END_AVX2
 

@@ -11,7 +11,7 @@
 SELSORT_BEGIN_AVX512_WARNINGS
 SELSORT_BEGIN_AVX512_VBMI2
 
-namespace avx512 {
+namespace selsort::internal::avx512 {
 
 // The bits below `n` (0 to 64).
 inline std::uint64_t bits_below(int n)
@@ -218,7 +218,7 @@ std::size_t parse_run(const char*& p, const char* end, value32* out, std::size_t
     }
 }
 
-}  // namespace avx512
+}  // namespace selsort::internal::avx512
 
 SELSORT_END_AVX512_VBMI2
 SELSORT_END_AVX512_WARNINGS

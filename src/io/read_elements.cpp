@@ -13,6 +13,8 @@
 #include <streambuf>
 #include <vector>
 
+namespace selsort::internal {
+
 namespace {
 
 enum class extraction { ok, missing, invalid, read_error };
@@ -325,3 +327,5 @@ bool read_elements_with(parse_run parse, std::istream& in, std::vector<value32>&
         elements.push_back(value);
     }
 }
+
+}  // namespace selsort::internal

@@ -12,6 +12,8 @@
 #include "element_types.h"
 #include "io/parse_int32.h"
 
+namespace selsort::internal {
+
 // What stopped a read, for the user.
 struct read_problem {
     // What is wrong, such as "element 3 of 5 is missing"; for a value that
@@ -53,5 +55,7 @@ bool read_elements(std::istream& in, std::vector<value32>& elements,
 // values that lie whole in the stream buffer.
 bool read_elements_with(parse_run parse, std::istream& in, std::vector<value32>& elements,
                         read_problem& problem);
+
+}  // namespace selsort::internal
 
 #endif

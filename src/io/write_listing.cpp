@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <ostream>
 
+namespace selsort::internal {
+
 void write_listing(std::ostream& out, const char* heading, const value32* first,
                    position32 count)
 {
@@ -28,3 +30,5 @@ void write_listing_with(format_run format, std::ostream& out, const char* headin
     }
     out << std::endl;
 }
+
+}  // namespace selsort::internal

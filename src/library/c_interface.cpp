@@ -6,6 +6,8 @@
 
 #include "element_types.h"
 
+using selsort::internal::position32;
+
 namespace {
 
 // The sort of `count` keys at `first`, telling on_exchange, when there is

@@ -10,6 +10,13 @@
 #include "element_types.h"
 #include "next_minima.h"
 
+using selsort::internal::find_next_minima_with;
+using selsort::internal::group_guess;
+using selsort::internal::passes_per_read;
+using selsort::internal::position32;
+using selsort::internal::selection_sort_by;
+using selsort::internal::value32;
+
 namespace {
 
 static_assert(sizeof(group_guess) <= sizeof(selsort::detail::minima_state) &&
@@ -80,7 +87,7 @@ int find_next_minima(minima_state& state, const std::int32_t* first,
                      std::int32_t* minimum_at) noexcept
 {
 #if SELSORT_HAVE_PASS_GROUPS
-    constexpr auto group_minima = find_group_minima;
+    constexpr auto group_minima = internal::find_group_minima;
 #else
     constexpr std::nullptr_t group_minima = nullptr;
 #endif

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace selsort::internal {
+
 struct group_counters {
     std::int64_t groups = 0;
     std::int64_t passes = 0;           // of those groups
@@ -27,9 +29,12 @@ struct group_counters {
 
 #if SELSORT_GROUP_COUNTERS
 inline group_counters selsort_group_counters;
-#define SELSORT_COUNT(field, amount) (selsort_group_counters.field += (amount))
+#define SELSORT_COUNT(field, amount)                                                     \
+    (::selsort::internal::selsort_group_counters.field += (amount))
 #else
 #define SELSORT_COUNT(field, amount) static_cast<void>(0)
 #endif
+
+}  // namespace selsort::internal
 
 #endif

@@ -16,6 +16,8 @@
 #include "pass_group/tuning.h"
 #include "simd/target_common.h"
 
+namespace selsort::internal {
+
 // Built where the compiler has GCC-style vector extensions (GCC and Clang);
 // elsewhere the sort runs its passes one by one.
 #if SELSORT_HAVE_VECTORS
@@ -178,5 +180,7 @@ using group_kernel = void (*)(const value32* first, const value32* last, int pas
                               group_guess& guess, position32* minimum_at);
 
 #endif
+
+}  // namespace selsort::internal
 
 #endif

@@ -109,8 +109,8 @@ template <int capacity> union group_scratch {
 enum class group_step { read, exact, fill, sort, passes };
 
 struct no_step_hook {
-    static void start(group_step) {}
-    static void stop(group_step) {}
+    static void start(group_step /*step*/) {}
+    static void stop(group_step /*step*/) {}
     // Even empty, calls given the region changed GCC 12's register choices
     // in the kernel: a hook that has no use for them is not called at all.
     static constexpr bool looks_beside_read = false;

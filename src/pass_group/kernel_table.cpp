@@ -14,6 +14,8 @@
 #define SELSORT_PER_TARGET "pass_group/capacities-inl.h"
 #include "simd/for_each_target.h"
 
+namespace selsort::internal {
+
 namespace {
 
 constexpr implementation<group_kernel> kernels_listed[] = {
@@ -35,5 +37,7 @@ void find_group_minima(const value32* first, const value32* last, int passes,
         kept_choice(fastest, group_kernels, &implementation<group_kernel>::run);
     kernel(first, last, passes, guess, minimum_at);
 }
+
+}  // namespace selsort::internal
 
 #endif  // SELSORT_HAVE_PASS_GROUPS

@@ -10,6 +10,8 @@
 #include "pass_group/group.h"
 #include "simd/dispatch.h"
 
+namespace selsort::internal {
+
 #if SELSORT_HAVE_PASS_GROUPS
 
 // Every kernel built, fastest first.
@@ -20,5 +22,7 @@ void find_group_minima(const value32* first, const value32* last, int passes,
                        group_guess& guess, position32* minimum_at);
 
 #endif  // SELSORT_HAVE_PASS_GROUPS
+
+}  // namespace selsort::internal
 
 #endif

@@ -18,6 +18,8 @@
 #include "pass_group/tuning.h"
 #include "simd/target_common.h"
 
+namespace selsort::internal {
+
 // Buckets of 2^shift values from `low`, as many as [low, high] needs, up
 // to 2^bucket_bits.
 struct value_buckets {
@@ -187,5 +189,7 @@ inline std::pair<value32, position32> kth_smallest_of(value32* values, position3
         count = kept;
     }
 }
+
+}  // namespace selsort::internal
 
 #endif

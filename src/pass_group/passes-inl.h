@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "debug_check.h"
+#include "element_types.h"
 #include "pass_group/candidates-inl.h"
 #include "pass_group/group.h"
 #include "pass_group/radix_sort-inl.h"
@@ -71,10 +72,10 @@ template <int capacity> struct slot_listing {
     const candidate_list<capacity>& c;
     int listed_near;  // how many near slots order[0, listed_near) lists
     int passes;
-    std::int32_t low;   // the smallest listed value
-    std::int32_t high;  // and the largest
-    int digits;         // of the radix sort, 0 when no two listed values differ
-    int width;          // the bits of each digit
+    value32 low;   // the smallest listed value
+    value32 high;  // and the largest
+    int digits;    // of the radix sort, 0 when no two listed values differ
+    int width;     // the bits of each digit
 };
 
 // sort_listed with `digits` digits, as many as the loops over the slots
@@ -85,18 +86,18 @@ template <int digits, int capacity>
 inline int sort_placeable(const slot_listing<capacity>& f)
 {
     pass_order<capacity>& o = f.o;
-    const std::int32_t low = f.low;
+    const value32 low = f.low;
     const int width = f.width;
     const std::uint32_t mask = (1U << width) - 1;
     const int top_shift = (digits - 1) * width;
-    const auto above_low = [low](std::int32_t v) {
+    const auto above_low = [low](value32 v) {
         return static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low);
     };
     // Bounds and arrays read once: the counts could alias them.
     const int listed_near = f.listed_near;
     const int candidates = f.c.count;
-    const std::int32_t* const candidate_value = f.c.value;
-    const std::int32_t* const value = f.s.value;
+    const value32* const candidate_value = f.c.value;
+    const value32* const value = f.s.value;
     slot_number* const order = o.order;
 
     std::uint32_t* const top_count = o.digit_count[digits - 1];
@@ -125,10 +126,13 @@ inline int sort_placeable(const slot_listing<capacity>& f)
     if (digits > 1)
         std::fill(low_count, low_count + mask + 1, 0U);
     int kept = 0;
-    const auto keep = [&](slot_number slot, std::int32_t v) {
+    // A slot is kept when x >> top_shift <= last_top, which is x <= keep_most:
+    // one shift fewer in a loop over every listed slot.
+    const std::uint32_t keep_most =
+        static_cast<std::uint32_t>(((std::uint64_t{last_top} + 1) << top_shift) - 1);
+    const auto keep = [&](slot_number slot, value32 v) {
         const std::uint32_t x = above_low(v);
-        const std::int32_t placeable = at_most(static_cast<std::int32_t>(x >> top_shift),
-                                               static_cast<std::int32_t>(last_top));
+        const auto placeable = static_cast<std::int32_t>(x <= keep_most);
         order[kept] = slot;
         kept += placeable;
         if (digits > 1)
@@ -155,20 +159,20 @@ inline int sort_placeable(const slot_listing<capacity>& f)
 // needs, the candidates being listed only by it.
 template <int capacity>
 inline slot_listing<capacity>
-list_slots(group_slots<capacity>& s, pass_order<capacity>& o, const std::int32_t* first,
+list_slots(group_slots<capacity>& s, pass_order<capacity>& o, const value32* first,
            std::ptrdiff_t near, const candidate_list<capacity>& c, int passes)
 {
     SELSORT_CHECK(near <= s.max_near && c.count <= s.max_candidates);
-    std::int32_t low = largest_value;
-    std::int32_t high = smallest_value;
+    value32 low = largest_value;
+    value32 high = smallest_value;
     for (int j = 0; j < c.count; ++j) {
         low = std::min(low, c.value[j]);
         high = std::max(high, c.value[j]);
     }
-    const std::int32_t top = c.count >= c.wanted ? high : largest_value;
+    const value32 top = c.count >= c.wanted ? high : largest_value;
     for (std::ptrdiff_t i = 0; i < near; ++i) {
         s.value[i] = first[i];
-        s.position[i] = static_cast<std::int32_t>(i);
+        s.position[i] = static_cast<position32>(i);
         o.at[i] = static_cast<slot_number>(i);
     }
     // The range of the listed ones apart from their listing, so that each
@@ -176,7 +180,7 @@ list_slots(group_slots<capacity>& s, pass_order<capacity>& o, const std::int32_t
     // without a branch; the condition, used twice, is written as arithmetic
     // (see simd/target_common.h), which also keeps the loop vectorized.
     for (std::ptrdiff_t i = 0; i < near; ++i) {
-        const std::int32_t v = first[i];
+        const value32 v = first[i];
         const std::int32_t listed = at_most(v, top);
         low = std::min(low, select(listed, v, largest_value));
         high = std::max(high, select(listed, v, smallest_value));
@@ -233,8 +237,8 @@ __attribute__((noinline)) void
 sort_by_position_digits(const group_slots<capacity>& s, pass_order<capacity>& o,
                         slot_number* slots, int count, slot_number* scratch)
 {
-    std::int32_t low = s.position[slots[0]];
-    std::int32_t high = low;
+    position32 low = s.position[slots[0]];
+    position32 high = low;
     for (int j = 1; j < count; ++j) {
         low = std::min(low, s.position[slots[j]]);
         high = std::max(high, s.position[slots[j]]);
@@ -270,7 +274,7 @@ template <int capacity>
 inline int order_run_of_ties(const group_slots<capacity>& s, pass_order<capacity>& o,
                              int i, int count, int passes)
 {
-    const std::int32_t v = s.value[o.order[i]];
+    const value32 v = s.value[o.order[i]];
     int end = i + 2;
     for (; end < count && s.value[o.order[end]] == v; ++end) {
     }
@@ -318,8 +322,7 @@ inline int order_run_of_ties(const group_slots<capacity>& s, pass_order<capacity
         const slot_number* const next = from_a ? a : b;
         // No position reaches the largest value: with no near element left,
         // the candidates fill the rest.
-        const std::int32_t next_at =
-            next == moved_end ? largest_value : s.position[*next];
+        const position32 next_at = next == moved_end ? largest_value : s.position[*next];
         while (out < wanted && c != c_end && s.position[*c] < next_at)
             o.order[out++] = *c++;
         if (out == wanted)
@@ -354,9 +357,9 @@ inline int start_tie_run(const group_slots<capacity>& s, pass_order<capacity>& o
 // minimum_at where its minimum lies (see group_kernel). Returns the first
 // and the last value placed.
 template <int capacity>
-inline std::pair<std::int32_t, std::int32_t>
+inline std::pair<value32, value32>
 run_passes(group_slots<capacity>& s, pass_order<capacity>& o, int count, int passes,
-           std::ptrdiff_t near, std::int32_t* minimum_at)
+           std::ptrdiff_t near, position32* minimum_at)
 {
     SELSORT_CHECK(count >= passes);
     begin_spare(o);  // for the runs of ties
@@ -364,7 +367,7 @@ run_passes(group_slots<capacity>& s, pass_order<capacity>& o, int count, int pas
     for (int t = 0; t < passes; ++t) {
         if (t == run_end)
             run_end = start_tie_run(s, o, t, count, passes);
-        const std::int32_t from = s.position[o.order[t]];
+        const position32 from = s.position[o.order[t]];
         SELSORT_CHECK(from >= t);
         minimum_at[t] = from;
         // (6): the pass's own element moves to where the placed one stood,

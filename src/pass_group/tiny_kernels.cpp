@@ -10,6 +10,8 @@
 #define SELSORT_PER_TARGET "pass_group/kernel-inl.h"
 #include "simd/for_each_target.h"
 
+namespace selsort::internal {
+
 namespace {
 
 constexpr implementation<group_kernel> tiny_kernels_listed[] = {
@@ -22,5 +24,7 @@ implementation_table<implementation<group_kernel>> tiny_group_kernels()
 {
     return table_of(tiny_kernel_table);
 }
+
+}  // namespace selsort::internal
 
 #endif  // SELSORT_HAVE_PASS_GROUPS

@@ -10,6 +10,8 @@
 #include "pass_group/group.h"
 #include "simd/dispatch.h"
 
+namespace selsort::internal {
+
 // The most passes a group of these kernels may have.
 constexpr int tiny_group_passes = 16;
 
@@ -19,5 +21,7 @@ constexpr int tiny_group_passes = 16;
 implementation_table<implementation<group_kernel>> tiny_group_kernels();
 
 #endif
+
+}  // namespace selsort::internal
 
 #endif

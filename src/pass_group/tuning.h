@@ -9,6 +9,8 @@
 
 #include "element_types.h"
 
+namespace selsort::internal {
+
 // The elements that a block scan, and the kernel's read, reduce with one
 // tree of vector minimum operations before deciding anything: four cache
 // lines. Whole vectors of every target (the targets' block_minimum and
@@ -122,5 +124,7 @@ constexpr int sorted_not_counted = 16;
 constexpr int copied_not_counted = 512;
 static_assert(sorted_not_counted >= 1 && copied_not_counted >= sorted_not_counted,
               "the copy is counted or sorted, as any values are");
+
+}  // namespace selsort::internal
 
 #endif

@@ -19,10 +19,12 @@
 #include "scan/block_scan-inl.h"
 #undef SELSORT_TARGET
 
-namespace avx2 {
+namespace selsort::internal::avx2 {
 SELSORT_OWN_IMPLEMENTATION(block_scan)
-}  // namespace avx2
+}  // namespace selsort::internal::avx2
 #endif
+
+namespace selsort::internal {
 
 // A target without a scan of its own.
 template <class Tag> constexpr std::nullptr_t own_block_scan(Tag /*target*/)
@@ -89,3 +91,5 @@ value32* find_first_minimum_long(value32* first, value32* last)
     static std::atomic<min_scan> fastest{nullptr};
     return kept_choice(fastest, min_scans, &implementation<min_scan>::run)(first, last);
 }
+
+}  // namespace selsort::internal

@@ -10,6 +10,8 @@
 #include "scan/short_scan.h"
 #include "simd/dispatch.h"
 
+namespace selsort::internal {
+
 // Each of these returns the position of the first smallest value in
 // [first, last), which must not be empty. They differ only in speed.
 using min_scan = value32* (*)(value32* first, value32* last);
@@ -28,5 +30,7 @@ inline value32* find_first_minimum(value32* first, value32* last)
         return find_first_minimum_short(first, last);
     return find_first_minimum_long(first, last);
 }
+
+}  // namespace selsort::internal
 
 #endif

@@ -10,6 +10,8 @@
 #include "element_types.h"
 #include "pass_group/tuning.h"
 
+namespace selsort::internal {
+
 // The scalar scan, kept inline so that the short passes at the end of every
 // sort pay no call. A branch-free minimum and then a search that stops at
 // its first occurrence beat the textbook loop that tracks value and position
@@ -24,5 +26,7 @@ inline value32* find_first_minimum_short(value32* first, const value32* last)
         ++at;
     return at;
 }
+
+}  // namespace selsort::internal
 
 #endif

@@ -20,7 +20,8 @@
 #include <immintrin.h>
 
 // Every function between these two is compiled for AVX2, and named inside
-// an `avx2` namespace, so that CI can tell it from the code every CPU runs.
+// selsort::internal::avx2, so that CI can tell it from the code every CPU
+// runs.
 #if defined(__clang__)
 #define SELSORT_BEGIN_AVX2                                                               \
     _Pragma(                                                                             \
@@ -35,7 +36,7 @@
 
 SELSORT_BEGIN_AVX2
 
-namespace avx2 {
+namespace selsort::internal::avx2 {
 
 using vec = std::int32_t __attribute__((vector_size(32)));
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
@@ -156,7 +157,7 @@ inline int pack_lanes(value32* values, position32* positions, vec v, vec at,
     return __builtin_popcount(mask);
 }
 
-}  // namespace avx2
+}  // namespace selsort::internal::avx2
 
 SELSORT_END_AVX2
 

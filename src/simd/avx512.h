@@ -19,8 +19,8 @@
 #define SELSORT_IF_AVX512(...) __VA_ARGS__
 
 // Every function between these two is compiled for AVX-512 F, BW and VL, and
-// named inside an `avx512` namespace or with an `_avx512` suffix, so that CI
-// can tell it from the rest.
+// named inside selsort::internal::avx512 or with an `_avx512` suffix, so
+// that CI can tell it from the rest.
 #if defined(__clang__)
 #define SELSORT_BEGIN_AVX512                                                             \
     _Pragma(                                                                             \
@@ -70,7 +70,7 @@ avx512vbmi,avx512vbmi2,popcnt,bmi2\"))), apply_to = function)")
 SELSORT_BEGIN_AVX512_WARNINGS
 SELSORT_BEGIN_AVX512
 
-namespace avx512 {
+namespace selsort::internal::avx512 {
 
 // 64-byte vectors: on long suffixes they read faster than AVX2's 32 bytes.
 using vec = std::int32_t __attribute__((vector_size(64)));
@@ -166,7 +166,7 @@ inline int pack_lanes(value32* values, position32* positions, vec v, vec at,
     return __builtin_popcount(mask);
 }
 
-}  // namespace avx512
+}  // namespace selsort::internal::avx512
 
 SELSORT_END_AVX512
 SELSORT_END_AVX512_WARNINGS

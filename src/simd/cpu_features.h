@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace selsort::internal {
+
 // Every feature that some target asks for: its name as
 // __builtin_cpu_supports spells it, and as the flags of /proc/cpuinfo do
 // (tests/branch_coverage.py reads this list).
@@ -60,5 +62,7 @@ inline cpu_features detect_cpu_features()
 #endif
     return have;
 }
+
+}  // namespace selsort::internal
 
 #endif

@@ -11,6 +11,8 @@
 
 #include "simd/cpu_features.h"
 
+namespace selsort::internal {
+
 template <class Function> struct implementation {
     const char* name;
     Function run;
@@ -95,5 +97,7 @@ Value kept_choice(std::atomic<Value>& kept, implementation_table<Entry> (*table)
     }
     return value;
 }
+
+}  // namespace selsort::internal
 
 #endif

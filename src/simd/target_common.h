@@ -14,6 +14,8 @@
 #include "element_types.h"
 #include "pass_group/tuning.h"
 
+namespace selsort::internal {
+
 // GCC and Clang have them; elsewhere only plain C++ is built.
 #if defined(__GNUC__)
 #define SELSORT_HAVE_VECTORS 1
@@ -64,12 +66,12 @@ inline std::int32_t select(std::int32_t one, std::int32_t yes, std::int32_t no)
 
 // A part is a header written once for every instruction set (a target).
 // It is built with SELSORT_TARGET defined as the target's name, which is
-// also the namespace that the target's own header (simd/vec128.h,
-// simd/avx2.h) fills with its vector type and primitives; simd/
-// for_each_target.h builds a part for every target in turn. After its own
-// includes, a part opens that namespace, and the region of code compiled
-// for the target, with SELSORT_TARGET_BEGIN, and closes both with
-// SELSORT_TARGET_END; a target's header names the region's ends
+// also the namespace, within selsort::internal, that the target's own
+// header (simd/vec128.h, simd/avx2.h) fills with its vector type and
+// primitives; simd/for_each_target.h builds a part for every target in
+// turn. After its own includes, a part opens that namespace, and the region
+// of code compiled for the target, with SELSORT_TARGET_BEGIN, and closes
+// both with SELSORT_TARGET_END; a target's header names the region's ends
 // SELSORT_REGION_BEGIN_<target> and SELSORT_REGION_END_<target>.
 //
 // A part is guarded per target: it is entered when its guard is as defined
@@ -87,10 +89,12 @@ inline std::int32_t select(std::int32_t one, std::int32_t yes, std::int32_t no)
 #define SELSORT_CONCAT_TOKENS(a, b) a##b
 #define SELSORT_CONCAT(a, b) SELSORT_CONCAT_TOKENS(a, b)
 #define SELSORT_TARGET_BEGIN                                                             \
-    SELSORT_CONCAT(SELSORT_REGION_BEGIN_, SELSORT_TARGET) namespace SELSORT_TARGET       \
-    {
+    SELSORT_CONCAT(SELSORT_REGION_BEGIN_, SELSORT_TARGET)                                \
+    namespace selsort::internal::SELSORT_TARGET {
 #define SELSORT_TARGET_END                                                               \
     }                                                                                    \
     SELSORT_CONCAT(SELSORT_REGION_END_, SELSORT_TARGET)
+
+}  // namespace selsort::internal
 
 #endif

@@ -11,6 +11,8 @@
 #include "simd/target_common.h"
 #include "simd/vec128.h"
 
+namespace selsort::internal {
+
 // Every target built, fastest first, one row each: its name, which is also
 // its namespace; the CPU features its code needs; what its reading and
 // listing need on top (the code of parse_int32* and format_int32*); and
@@ -86,5 +88,7 @@ SELSORT_FOR_EACH_TARGET(SELSORT_TARGET_TAG, )
     SELSORT_FOR_EACH_TARGET(SELSORT_OWN_ENTRY_OF, own)
 #define SELSORT_OWN_BYTE_IMPLEMENTATIONS(own)                                            \
     SELSORT_FOR_EACH_TARGET(SELSORT_OWN_BYTE_ENTRY_OF, own)
+
+}  // namespace selsort::internal
 
 #endif

@@ -24,7 +24,7 @@
 #define SELSORT_REGION_BEGIN_vec128
 #define SELSORT_REGION_END_vec128
 
-namespace vec128 {
+namespace selsort::internal::vec128 {
 
 using vec = std::int32_t __attribute__((vector_size(16)));
 constexpr std::ptrdiff_t lanes = sizeof(vec) / sizeof(std::int32_t);
@@ -127,7 +127,7 @@ inline int pack_lanes(value32* values, position32* positions, vec v, vec at,
     return packed;
 }
 
-}  // namespace vec128
+}  // namespace selsort::internal::vec128
 
 #endif  // SELSORT_HAVE_VECTORS
 

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstddef>
 
+using namespace selsort::internal;
+
 namespace {
 
 using values = std::vector<std::int32_t>;

@@ -11,6 +11,8 @@
 
 #include "pass_group/kernel_table.h"
 
+using namespace selsort::internal;
+
 // An input shape at one length. The deepest chain of calls is the largest
 // groups' kernel, its exact path after a wrong guess, a cut of the list
 // there and the count within the cut, down to its sort of the last few
