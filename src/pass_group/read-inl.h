@@ -115,7 +115,7 @@ start_far_read(candidate_list<capacity>& candidates, superblock_minima<capacity>
             far_offset,
             far_offset,
             whole_blocks_end,
-            std::ptrdiff_t{whole_blocks_end} - block_length};
+            static_cast<std::ptrdiff_t>(whole_blocks_end) - block_length};
 }
 
 // Makes room in the list once `next` is past `full`. Past the budget the
@@ -146,7 +146,7 @@ template <int capacity> inline void make_room(far_read<capacity>& r)
 // with a `prefetch` of the block read_prefetch_bytes on (near the end the
 // last whole block, so that no address lies past the range) or without.
 template <int capacity, typename prefetch>
-inline vec reduce_block(far_read<capacity>& r, prefetch)
+inline vec reduce_block(far_read<capacity>& r, prefetch /*ahead*/)
 {
     constexpr auto ahead =
         static_cast<std::ptrdiff_t>(read_prefetch_bytes / sizeof(std::int32_t));
@@ -197,7 +197,7 @@ inline void take_block_hits(far_read<capacity>& r, position32 offset)
 // Reads the block at `at`: its minimum, and its hits, taken `at_once` or
 // after a branch on whether it has any.
 template <int few, int capacity, typename at_once, typename prefetch>
-inline void read_block(far_read<capacity>& r, at_once, prefetch p)
+inline void read_block(far_read<capacity>& r, at_once /*taken*/, prefetch p)
 {
     make_room_if_full(r);
     const vec minimum = reduce_block(r, p);
