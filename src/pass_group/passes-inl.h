@@ -78,6 +78,61 @@ template <int capacity> struct slot_listing {
     int width;     // the bits of each digit
 };
 
+// Calls visit(slot, value) on each listed slot, in slot order: the near
+// ones that order[0, listed_near) lists, then the candidates.
+template <int capacity, class Visit>
+inline void for_each_listed(const slot_listing<capacity>& f, Visit visit)
+{
+    // Bounds and arrays read once: what visit writes could alias them.
+    const int listed_near = f.listed_near;
+    const int candidates = f.c.count;
+    const value32* const candidate_value = f.c.value;
+    const value32* const value = f.s.value;
+    const slot_number* const order = f.o.order;
+    for (int i = 0; i < listed_near; ++i)
+        visit(order[i], value[order[i]]);
+    for (int j = 0; j < candidates; ++j)
+        visit(static_cast<slot_number>(group_slots<capacity>::max_near + j),
+              candidate_value[j]);
+}
+
+// How far a value lies above the smallest listed one.
+inline std::uint32_t above(value32 low, value32 v)
+{
+    return static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low);
+}
+
+// Counts the listed slots by their top digit, above(low, value) >> shift,
+// into top_count[0, top_buckets), which every slot falls in, and returns the
+// last bucket that the passes-th smallest reaches. The counts are taken in
+// tallies in turn (top_digit_tallies), which o.room holds until they are
+// summed.
+template <int capacity>
+inline std::uint32_t count_top_digit(const slot_listing<capacity>& f,
+                                     std::uint32_t* top_count, std::uint32_t top_buckets,
+                                     int shift)
+{
+    const value32 low = f.low;
+    auto& top_tally = begin_tallies(f.o);
+    for (auto& tally : top_tally)
+        std::fill(tally, tally + top_buckets, 0U);
+    unsigned t = 0;  // unsigned: a signed remainder would lengthen the chain
+    for_each_listed(f, [&](slot_number, value32 v) {
+        ++top_tally[t][above(low, v) >> shift];
+        t = (t + 1) % top_digit_tallies;
+    });
+    for (std::uint32_t b = 0; b < top_buckets; ++b)
+        top_count[b] =
+            std::accumulate(std::begin(top_tally), std::end(top_tally), 0U,
+                            [b](std::uint32_t sum, const std::uint32_t* tally) {
+                                return sum + tally[b];
+                            });
+    std::uint32_t last_top = 0;
+    for (std::uint32_t below = top_count[0]; below < std::uint32_t(f.passes);)
+        below += top_count[++last_top];
+    return last_top;
+}
+
 // sort_listed with `digits` digits, as many as the loops over the slots
 // then unroll: the top digit counted, the slots beyond the passes-th
 // smallest's top digit dropped, and the rest sorted least significant digit
@@ -90,35 +145,10 @@ inline int sort_placeable(const slot_listing<capacity>& f)
     const int width = f.width;
     const std::uint32_t mask = (1U << width) - 1;
     const int top_shift = (digits - 1) * width;
-    const auto above_low = [low](value32 v) {
-        return static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low);
-    };
-    // Bounds and arrays read once: the counts could alias them.
-    const int listed_near = f.listed_near;
-    const int candidates = f.c.count;
-    const value32* const candidate_value = f.c.value;
-    const value32* const value = f.s.value;
     slot_number* const order = o.order;
 
-    std::uint32_t* const top_count = o.digit_count[digits - 1];
-    const std::uint32_t top_buckets = (above_low(f.high) >> top_shift) + 1;
-    auto& top_tally = begin_tallies(o);
-    for (auto& tally : top_tally)
-        std::fill(tally, tally + top_buckets, 0U);
-    int t = 0;
-    for (int i = 0; i < listed_near; ++i, t = (t + 1) % top_digit_tallies)
-        ++top_tally[t][above_low(value[order[i]]) >> top_shift];
-    for (int j = 0; j < candidates; ++j, t = (t + 1) % top_digit_tallies)
-        ++top_tally[t][above_low(candidate_value[j]) >> top_shift];
-    for (std::uint32_t b = 0; b < top_buckets; ++b)
-        top_count[b] =
-            std::accumulate(std::begin(top_tally), std::end(top_tally), 0U,
-                            [b](std::uint32_t sum, const std::uint32_t* tally) {
-                                return sum + tally[b];
-                            });
-    std::uint32_t last_top = 0;
-    for (std::uint32_t below = top_count[0]; below < std::uint32_t(f.passes);)
-        below += top_count[++last_top];
+    const std::uint32_t last_top = count_top_digit(
+        f, o.digit_count[digits - 1], (above(low, f.high) >> top_shift) + 1, top_shift);
 
     // The slots kept, in slot order, with the counts of their lowest digit;
     // kept without a branch (see simd/target_common.h).
@@ -130,25 +160,70 @@ inline int sort_placeable(const slot_listing<capacity>& f)
     // one shift fewer in a loop over every listed slot.
     const std::uint32_t keep_most =
         static_cast<std::uint32_t>(((std::uint64_t{last_top} + 1) << top_shift) - 1);
-    const auto keep = [&](slot_number slot, value32 v) {
-        const std::uint32_t x = above_low(v);
+    for_each_listed(f, [&](slot_number slot, value32 v) {
+        const std::uint32_t x = above(low, v);
         const auto placeable = static_cast<std::int32_t>(x <= keep_most);
         order[kept] = slot;
         kept += placeable;
         if (digits > 1)
             low_count[x & mask] += static_cast<std::uint32_t>(placeable);
-    };
-    for (int i = 0; i < listed_near; ++i)
-        keep(order[i], value[order[i]]);
-    for (int j = 0; j < candidates; ++j)
-        keep(static_cast<slot_number>(group_slots<capacity>::max_near + j),
-             candidate_value[j]);
+    });
 
     // The top digit's counts of the kept slots are those up to last_top.
     // Each round is stable, so slots of equal value stay in slot order.
+    const value32* const value = f.s.value;
     sort_by_counted_digits<digits>(
         order, begin_spare(o), kept, o.digit_count, width, last_top + 1,
-        [&](slot_number slot) { return above_low(value[slot]); });
+        [&](slot_number slot) { return above(low, value[slot]); });
+    return kept;
+}
+
+// sort_listed by the buckets of one digit, the top bits of the values'
+// spread, about as many as the listed slots number, so that most buckets
+// hold one slot or none: the slots of the buckets up to the passes-th
+// smallest's are spread into them in slot order, a bucket of more than
+// bucket_sorted_by_insertion is sorted by the rest of its bits, and all are
+// then put in order by insertion, which moves a slot only within its bucket.
+// Two passes over the listed slots and one over those kept, where the radix
+// sort makes one more for each digit, and counts of as many buckets as
+// slots where each of its rounds counts 1 << digit_bits.
+template <int capacity>
+inline int sort_placeable_in_buckets(const slot_listing<capacity>& f)
+{
+    pass_order<capacity>& o = f.o;
+    const value32 low = f.low;
+    const std::uint32_t spread = above(low, f.high);  // not 0: two values differ
+    const int bits = 32 - __builtin_clz(spread);
+    const auto listed = static_cast<unsigned>(f.listed_near + f.c.count);
+    const int width =
+        std::min(bits, std::clamp(32 - __builtin_clz(listed - 1), 1, digit_bits));
+    const int shift = bits - width;
+    std::uint32_t* const end = o.digit_count[0];  // of each bucket, once spread
+    const std::uint32_t buckets = (spread >> shift) + 1;
+    const std::uint32_t last = count_top_digit(f, end, buckets, shift);
+    const std::uint32_t largest = counts_to_starts(end, buckets);
+    slot_number* const spare = begin_spare(o);
+    for_each_listed(f, [&](slot_number slot, value32 v) {
+        spare[end[above(low, v) >> shift]++] = slot;
+    });
+    const int kept = static_cast<int>(end[last]);
+    slot_number* const order = o.order;
+    std::copy_n(spare, kept, order);
+    if (shift == 0)  // each bucket is one value, in slot order
+        return kept;
+    const value32* const value = f.s.value;
+    const std::uint32_t rest = (1U << shift) - 1;
+    const auto rest_of = [low, value, rest](slot_number slot) {
+        return above(low, value[slot]) & rest;
+    };
+    if (largest > bucket_sorted_by_insertion)
+        for (std::uint32_t b = 0, begin = 0; b <= last; begin = end[b++])
+            if (end[b] - begin > bucket_sorted_by_insertion)
+                sort_by_fitting_digits(order + begin, spare,
+                                       static_cast<int>(end[b] - begin), o.digit_count[1],
+                                       rest, rest_of);
+    insertion_sort_by(order, kept,
+                      [low, value](slot_number slot) { return above(low, value[slot]); });
     return kept;
 }
 
@@ -211,6 +286,8 @@ template <int capacity> inline int sort_listed(const slot_listing<capacity>& f)
                 static_cast<slot_number>(group_slots<capacity>::max_near + j);
         return listed;
     }
+    if (f.passes <= bucket_sorted_most_passes)
+        return sort_placeable_in_buckets(f);
     if (f.digits == 1)
         return sort_placeable<1>(f);
     if (f.digits == 2)
@@ -247,11 +324,8 @@ sort_by_position_digits(const group_slots<capacity>& s, pass_order<capacity>& o,
         return static_cast<std::uint32_t>(s.position[slot] - low);
     };
     // Positions differ, so the spread is not 0, and there is a digit.
-    const int most_bits =
-        std::clamp(31 - __builtin_clz(static_cast<unsigned>(count)), 4, digit_bits);
-    const auto [digits, width] =
-        split_into_digits(static_cast<std::uint32_t>(high - low), most_bits);
-    sort_by_digits(slots, scratch, count, o.digit_count[0], digits, width, above_low);
+    sort_by_fitting_digits(slots, scratch, count, o.digit_count[0],
+                           static_cast<std::uint32_t>(high - low), above_low);
 }
 
 // Sorts slots[0, count) by the positions their elements hold: a few by

@@ -36,15 +36,19 @@ inline digit_split split_into_digits(std::uint32_t spread, int most_bits)
     return {digits, digits == 0 ? 0 : (bits + digits - 1) / digits};
 }
 
-// Turns the counts of `buckets` buckets into where each bucket starts.
-inline void counts_to_starts(std::uint32_t* counts, std::uint32_t buckets)
+// Turns the counts of `buckets` buckets into where each bucket starts, and
+// returns the largest count.
+inline std::uint32_t counts_to_starts(std::uint32_t* counts, std::uint32_t buckets)
 {
     std::uint32_t sum = 0;
+    std::uint32_t largest = 0;
     for (std::uint32_t b = 0; b < buckets; ++b) {
         const std::uint32_t here = counts[b];
         counts[b] = sum;
         sum += here;
+        largest = std::max(largest, here);
     }
+    return largest;
 }
 
 // Sorts items[0, count) by key(item), whose `digits` digits of `width` bits
@@ -108,6 +112,34 @@ inline void sort_by_digits(Item* items, Item* spare, int count, std::uint32_t* c
     }
     if (from != items)
         std::copy_n(from, count, items);
+}
+
+// sort_by_digits with digits of about as many bits as count has, so that
+// the counts cost no more than the items, and as few as keys up to
+// `spread` need; counts holds 1 << digit_bits.
+template <typename Item, typename Key>
+inline void sort_by_fitting_digits(Item* items, Item* spare, int count,
+                                   std::uint32_t* counts, std::uint32_t spread, Key key)
+{
+    const int most_bits =
+        std::clamp(31 - __builtin_clz(static_cast<unsigned>(count)), 4, digit_bits);
+    const auto [digits, width] = split_into_digits(spread, most_bits);
+    sort_by_digits(items, spare, count, counts, digits, width, key);
+}
+
+// Sorts items[0, count) by key(item), stably, by insertion: for items that
+// each lie only a few places from where they belong.
+template <typename Item, typename Key>
+inline void insertion_sort_by(Item* items, int count, Key key)
+{
+    for (int i = 1; i < count; ++i) {
+        const Item item = items[i];
+        const std::uint32_t x = key(item);
+        int j = i;
+        for (; j > 0 && key(items[j - 1]) > x; --j)
+            items[j] = items[j - 1];
+        items[j] = item;
+    }
 }
 
 SELSORT_TARGET_END

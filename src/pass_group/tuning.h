@@ -6,6 +6,7 @@
 #define SELSORT_PASS_GROUP_TUNING_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "element_types.h"
 
@@ -104,6 +105,13 @@ constexpr int digit_bits = 11;
 constexpr int top_digit_tallies = 4;
 static_assert(digit_bits >= 4 && (top_digit_tallies << digit_bits) * 4 <= 32 * 1024,
               "the top digit's tallies fit the L1 cache, and a digit takes 4 bits");
+
+// Groups of up to this many passes sort their slots by the buckets of one
+// digit and by insertion (sort_placeable_in_buckets, passes-inl.h), which
+// sorts a bucket of more than bucket_sorted_by_insertion slots by its other
+// bits first: insertion takes a few steps for each slot of a bucket.
+constexpr int bucket_sorted_most_passes = 1024;
+constexpr std::uint32_t bucket_sorted_by_insertion = 32;
 
 // A run of ties whose displaced near elements number more than this has
 // them sorted by position by counting, and fewer by comparison.
