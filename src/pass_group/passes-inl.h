@@ -212,18 +212,22 @@ inline int sort_placeable_in_buckets(const slot_listing<capacity>& f)
     if (shift == 0)  // each bucket is one value, in slot order
         return kept;
     const value32* const value = f.s.value;
-    const std::uint32_t rest = (1U << shift) - 1;
-    const auto rest_of = [low, value, rest](slot_number slot) {
-        return above(low, value[slot]) & rest;
-    };
-    if (largest > bucket_sorted_by_insertion)
-        for (std::uint32_t b = 0, begin = 0; b <= last; begin = end[b++])
-            if (end[b] - begin > bucket_sorted_by_insertion)
-                sort_by_fitting_digits(order + begin, spare,
-                                       static_cast<int>(end[b] - begin), o.digit_count[1],
-                                       rest, rest_of);
-    insertion_sort_by(order, kept,
-                      [low, value](slot_number slot) { return above(low, value[slot]); });
+    const auto key = [low, value](slot_number slot) { return above(low, value[slot]); };
+    // Whether a kept bucket of two to bucket_sorted_by_insertion slots needs
+    // the insertion, where clustered values fill only buckets sorted first.
+    bool inserted = true;
+    if (largest > bucket_sorted_by_insertion) {
+        inserted = false;
+        for (std::uint32_t b = 0, begin = 0; b <= last; begin = end[b++]) {
+            const std::uint32_t count = end[b] - begin;
+            if (count > bucket_sorted_by_insertion)
+                sort_by_key_digits(order + begin, spare, static_cast<int>(count),
+                                   o.digit_count[1], key);
+            inserted |= count - 2 <= bucket_sorted_by_insertion - 2;
+        }
+    }
+    if (inserted)
+        insertion_sort_by(order, kept, key);
     return kept;
 }
 
@@ -286,13 +290,15 @@ template <int capacity> inline int sort_listed(const slot_listing<capacity>& f)
                 static_cast<slot_number>(group_slots<capacity>::max_near + j);
         return listed;
     }
-    if (f.passes <= bucket_sorted_most_passes)
+    if constexpr (capacity <= bucket_sorted_most_passes) {
         return sort_placeable_in_buckets(f);
-    if (f.digits == 1)
-        return sort_placeable<1>(f);
-    if (f.digits == 2)
-        return sort_placeable<2>(f);
-    return sort_placeable<3>(f);
+    } else {
+        if (f.digits == 1)
+            return sort_placeable<1>(f);
+        if (f.digits == 2)
+            return sort_placeable<2>(f);
+        return sort_placeable<3>(f);
+    }
 }
 
 // Whether slot a's element stands before slot b's.
@@ -314,18 +320,10 @@ __attribute__((noinline)) void
 sort_by_position_digits(const group_slots<capacity>& s, pass_order<capacity>& o,
                         slot_number* slots, int count, slot_number* scratch)
 {
-    position32 low = s.position[slots[0]];
-    position32 high = low;
-    for (int j = 1; j < count; ++j) {
-        low = std::min(low, s.position[slots[j]]);
-        high = std::max(high, s.position[slots[j]]);
-    }
-    const auto above_low = [&s, low](slot_number slot) {
-        return static_cast<std::uint32_t>(s.position[slot] - low);
-    };
-    // Positions differ, so the spread is not 0, and there is a digit.
-    sort_by_fitting_digits(slots, scratch, count, o.digit_count[0],
-                           static_cast<std::uint32_t>(high - low), above_low);
+    // Positions are not negative, so as unsigned keys they keep their order.
+    sort_by_key_digits(slots, scratch, count, o.digit_count[0], [&s](slot_number slot) {
+        return static_cast<std::uint32_t>(s.position[slot]);
+    });
 }
 
 // Sorts slots[0, count) by the positions their elements hold: a few by

@@ -127,6 +127,24 @@ inline void sort_by_fitting_digits(Item* items, Item* spare, int count,
     sort_by_digits(items, spare, count, counts, digits, width, key);
 }
 
+// Sorts items[0, count), count >= 1, by key(item) with digits that fit
+// them (sort_by_fitting_digits): of the keys' own spread, which clustered
+// values keep far below that of the range they lie in.
+template <typename Item, typename Key>
+inline void sort_by_key_digits(Item* items, Item* spare, int count, std::uint32_t* counts,
+                               Key key)
+{
+    std::uint32_t least = key(items[0]);
+    std::uint32_t most = least;
+    for (int i = 1; i < count; ++i) {
+        least = std::min(least, key(items[i]));
+        most = std::max(most, key(items[i]));
+    }
+    if (least != most)
+        sort_by_fitting_digits(items, spare, count, counts, most - least,
+                               [least, key](Item item) { return key(item) - least; });
+}
+
 // Sorts items[0, count) by key(item), stably, by insertion: for items that
 // each lie only a few places from where they belong.
 template <typename Item, typename Key>

@@ -106,10 +106,11 @@ constexpr int top_digit_tallies = 4;
 static_assert(digit_bits >= 4 && (top_digit_tallies << digit_bits) * 4 <= 32 * 1024,
               "the top digit's tallies fit the L1 cache, and a digit takes 4 bits");
 
-// Groups of up to this many passes sort their slots by the buckets of one
-// digit and by insertion (sort_placeable_in_buckets, passes-inl.h), which
-// sorts a bucket of more than bucket_sorted_by_insertion slots by its other
-// bits first: insertion takes a few steps for each slot of a bucket.
+// The kernels of up to this many passes sort their slots by the buckets of
+// one digit and by insertion (sort_placeable_in_buckets, passes-inl.h), and
+// sort a bucket of more than bucket_sorted_by_insertion slots by its other
+// bits first: insertion takes a few steps for each slot of a bucket. Larger
+// kernels, whose slots outnumber the buckets of a digit, sort by digits.
 constexpr int bucket_sorted_most_passes = 1024;
 constexpr std::uint32_t bucket_sorted_by_insertion = 32;
 
