@@ -69,6 +69,12 @@ template <int capacity> struct candidate_list {
     int low_copies;
     value32 from;
     int below_from;
+    // The least value a cut dropped above those it kept, which stays in
+    // the suffix after the group, and whether the last cut ended on one
+    // value with more copies than it kept: for the next group's guess
+    // (carry_guess, read-inl.h).
+    value32 least_dropped;
+    bool tied;
 };
 
 template <int capacity>
@@ -92,6 +98,8 @@ inline void start_collection(candidate_list<capacity>& c, value32 bound)
     c.bound = bound;
     c.found = 0;
     c.budget = read_budget_per_pass * c.wanted;
+    c.least_dropped = largest_value;
+    c.tied = false;
 }
 
 // How many of values[0, count) equal v, a vector at a time.
@@ -179,6 +187,13 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
                                        std::numeric_limits<int>::max(), most_kept, below);
     const value32 last_kept = w.found ? w.from : w.to;
     int ties = w.found ? wanted - w.below : 0;  // of last_kept that stay; 0 for all
+    // Without a branch (see simd/target_common.h).
+    value32 least_dropped = c.least_dropped;
+    for (int i = 0; i < count; ++i)
+        least_dropped = std::min(least_dropped, select(less_than(last_kept, value[i]),
+                                                       value[i], largest_value));
+    c.least_dropped = least_dropped;
+    c.tied = ties != 0;
     // Without a branch (see simd/target_common.h). A vector at a time, loaded
     // before any of it is stored: stores to where the next loads may read
     // would make each load wait.

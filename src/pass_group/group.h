@@ -160,10 +160,15 @@ struct group_guess {
     static constexpr std::int64_t none = INT64_MAX;
     std::int64_t bound = none;        // none: the first read samples one
     std::int64_t last_placed = none;  // the previous group's largest value
-    // How far that moved from each group before, and the spread of the
-    // values each of those groups placed, the newest first.
-    std::int64_t steps[guess_steps_remembered] = {};
+    // The spread of the values each of the groups before placed, and how
+    // far the largest moved from each, the newest first. Values placed only
+    // rise, so a step fits 32 bits, which keeps the guess within the state
+    // the library's header holds for it.
     std::int64_t spreads[guess_steps_remembered] = {};
+    std::uint32_t steps[guess_steps_remembered] = {};
+    // The last two steps that were not nothing, the newest first: on few
+    // values of many copies each, the gaps between them.
+    std::uint32_t gaps[2] = {};
 };
 
 #if SELSORT_HAVE_PASS_GROUPS

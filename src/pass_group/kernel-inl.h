@@ -172,7 +172,8 @@ inline void find_group_minima_with(const value32* first, const value32* last, in
     }
     Hook::start(group_step::passes);
     const auto placed = run_passes(slots, order, placeable, passes, near, minimum_at);
-    carry_guess(guess, placed.first, placed.second, passes);
+    carry_guess(guess, placed.first, placed.second, passes, candidates.tied,
+                candidates.least_dropped);
     Hook::stop(group_step::passes);
 }
 
