@@ -395,11 +395,12 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
 // says how far the values may go, not how much they scatter, and a margin of
 // a jump's share would take the values past the next jump as well.
 // On few values of many copies each, a group's last cut ends `tied`, on one
-// value with more copies than the group needs, and spreads and steps say
-// nothing of where the next value lies: a group of copies of one value has
-// no spread, and a reach from the gap before runs past every value up to
-// zero where the gaps shrink, as on signed powers of two, so that each cut
-// of the next read takes a value less. There the next group needs the rest
+// value with more copies than the group needs and many in the list (see
+// many_copies_share, tuning.h), and spreads and steps say nothing of where
+// the next value lies: a group of copies of one value has no spread, and a
+// reach from the gap before runs past every value up to zero where the gaps
+// shrink, as on signed powers of two, so that each cut of the next read
+// takes a value less. There the next group needs the rest
 // of that value and the next value above it. The group's cuts dropped
 // `least_dropped`, a value above those placed, which stays in the suffix,
 // and the bound goes just above it; when they dropped none, the next gap is
