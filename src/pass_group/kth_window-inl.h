@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -26,10 +25,11 @@
 
 SELSORT_TARGET_BEGIN
 
-// count_by_bucket (kth_smallest.h) with the buckets worked out a vector at
-// a time: on the cut's lists of thousands, the scalar arithmetic of each
-// value's bucket cost more than its increment, which is all that is left
-// one by one. The tallies are the same.
+// The tallies of count_by_bucket (kth_smallest.h), with the buckets worked
+// out a vector at a time: on the cut's lists of thousands, the arithmetic
+// of each value's bucket cost more than its increment, which is all that
+// is left one by one. count_by_bucket clears the tallies and counts the
+// values past the last whole vector.
 inline void count_by_bucket_in_vectors(window_tally& tally, const value_buckets& b,
                                        const value32* values, int count)
 {
@@ -49,12 +49,8 @@ inline void count_by_bucket_in_vectors(window_tally& tally, const value_buckets&
         const uvec above = __builtin_convertvector(load(values + i), uvec) - low;
         const auto inside = __builtin_convertvector(above <= window, uvec);
         const uvec bucket = ((above >> b.shift) & inside) | (outside & ~inside);
-        // Through memory: a load a lane is cheaper than taking lanes out of
-        // a register.
-        std::uint32_t in[lanes];
-        std::memcpy(in, &bucket, sizeof bucket);
         for (std::ptrdiff_t lane = 0; lane < lanes; ++lane)
-            ++tally[lane % window_tallies][in[lane]];
+            ++tally[lane % window_tallies][bucket[lane]];
     }
 }
 
