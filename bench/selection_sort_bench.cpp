@@ -94,6 +94,8 @@ void report_group_counters(benchmark::State& state, const group_counters& c)
     state.counters["cand_pass"] = per_pass(c.candidates);
     state.counters["read_pass"] = per_pass(c.elements_read);
     state.counters["exact_read_pass"] = per_pass(c.exact_elements);
+    state.counters["kth_rounds"] = per_sort(c.kth_rounds);
+    state.counters["kth_counted_pass"] = per_pass(c.kth_counted);
 }
 #endif
 

@@ -42,10 +42,10 @@ namespace selsort {
 
 // The most stack one sort takes, for whoever runs it on a thread of its own,
 // rounded up to whole pages; a thread needs a little more for what its C
-// library keeps on it. Measured (the deepest chain is 503,252 bytes with
-// GCC 12's x86-64 build, 495,512 with Clang 14's), and held to that by
+// library keeps on it. Measured (the deepest chain is 512,468 bytes with
+// GCC 12's x86-64 build, 504,504 with Clang 14's), and held to that by
 // selsort's tests.
-constexpr std::size_t sort_stack_bytes = std::size_t{492} * 1024;
+constexpr std::size_t sort_stack_bytes = std::size_t{504} * 1024;
 
 // Sorts the `count` keys at `first`.
 SELSORT_API void selection_sort(std::int32_t* first, std::int32_t count) noexcept;
@@ -78,7 +78,7 @@ void selection_sort_by_key(Key* keys, Value* values, std::int32_t count);
 namespace detail {
 
 // The most passes one call of find_next_minima serves.
-constexpr int max_group_passes = 12288;
+constexpr int max_group_passes = 13312;
 
 // What one call of find_next_minima leaves the next; opaque.
 struct minima_state {

@@ -69,6 +69,13 @@ template <int capacity> struct candidate_list {
     int low_copies;
     value32 from;
     int below_from;
+    // The least value a cut dropped above those it kept, which stays in
+    // the suffix after the group, and whether the last cut ended on one
+    // value with more copies than it kept, and at least a
+    // many_copies_share-th of `wanted` in the list: for the next group's
+    // guess (carry_guess, read-inl.h).
+    value32 least_dropped;
+    bool tied;
 };
 
 template <int capacity>
@@ -92,6 +99,8 @@ inline void start_collection(candidate_list<capacity>& c, value32 bound)
     c.bound = bound;
     c.found = 0;
     c.budget = read_budget_per_pass * c.wanted;
+    c.least_dropped = largest_value;
+    c.tied = false;
 }
 
 // How many of values[0, count) equal v, a vector at a time.
@@ -114,6 +123,12 @@ inline int count_less(const value32* values, int count, value32 v)
     for (int i = 0; i < count; ++i)
         less += values[i] < v ? 1 : 0;
     return less;
+}
+
+// The lanes of `least` lowered to those of `v` that `stays` does not set.
+inline vec least_above(vec least, vec v, vec stays)
+{
+    return lane_min(least, (v & ~stays) | (splat(largest_value) & stays));
 }
 
 // Shortens the list, keeping at least the `wanted` smallest in their order
@@ -179,25 +194,35 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
                                        std::numeric_limits<int>::max(), most_kept, below);
     const value32 last_kept = w.found ? w.from : w.to;
     int ties = w.found ? wanted - w.below : 0;  // of last_kept that stay; 0 for all
+    c.tied = false;
     // Without a branch (see simd/target_common.h). A vector at a time, loaded
     // before any of it is stored: stores to where the next loads may read
     // would make each load wait.
+    // The values above last_kept are dropped, and the least of them noted.
     int kept = 0;
+    const vec keep_to = splat(last_kept);
+    vec least_dropped = splat(c.least_dropped);
     if (ties == 0) {
-        const vec keep_to = splat(last_kept);
         int i = 0;
         for (; count - i >= lanes; i += static_cast<int>(lanes)) {
             const vec v = load(value + i);
+            const vec stays = v <= keep_to;
+            least_dropped = least_above(least_dropped, v, stays);
             kept += pack_lanes(value + kept, position + kept, v, load(position + i),
-                               lane_bits(v <= keep_to));
+                               lane_bits(stays));
         }
+        value32 least_dropped_rest = horizontal_min(least_dropped);
         for (; i < count; ++i) {
             const value32 v = value[i];
             const position32 at = position[i];
+            const std::int32_t stays = at_most(v, last_kept);
             value[kept] = v;
             position[kept] = at;
-            kept += at_most(v, last_kept);
+            kept += stays;
+            least_dropped_rest =
+                std::min(least_dropped_rest, select(stays, largest_value, v));
         }
+        c.least_dropped = least_dropped_rest;
         value32 largest_kept = value[0];
         for (int j = 1; j < kept; ++j)
             largest_kept = std::max(largest_kept, value[j]);
@@ -214,12 +239,15 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
     // The copies of last_kept come in position order, lane by lane: those
     // of a vector past the first `ties` are dropped, which happens in one
     // vector of the cut at most, and once none are left, all are.
-    const vec keep_below = splat(last_kept);
+    const int tied_copies = (wanted + many_copies_share - 1) / many_copies_share;
+    int copies_seen = 0;
     int i = 0;
     for (; count - i >= lanes; i += static_cast<int>(lanes)) {
         const vec v = load(value + i);
-        unsigned copies =
-            lane_bits(v == keep_below) & (0U - static_cast<unsigned>(ties > 0));
+        least_dropped = least_above(least_dropped, v, v <= keep_to);
+        const unsigned all_copies = lane_bits(v == keep_to);
+        copies_seen += __builtin_popcount(all_copies);
+        unsigned copies = all_copies & (0U - static_cast<unsigned>(ties > 0));
         if (__builtin_popcount(copies) > ties) {
             unsigned first_copies = 0;
             for (int t = 0; t < ties; ++t, copies &= copies - 1)
@@ -228,18 +256,24 @@ __attribute__((noinline)) inline void cut_to_smallest(candidate_list<capacity>& 
         }
         ties -= __builtin_popcount(copies);
         kept += pack_lanes(value + kept, position + kept, v, load(position + i),
-                           lanes_below(v, keep_below) | copies);
+                           lanes_below(v, keep_to) | copies);
     }
+    value32 least_dropped_rest = horizontal_min(least_dropped);
     for (; i < count; ++i) {
         const value32 v = value[i];
         const position32 at = position[i];
-        const std::int32_t tie =
-            static_cast<std::int32_t>(v == last_kept) & at_most(1, ties);
+        least_dropped_rest =
+            std::min(least_dropped_rest, select(at_most(v, last_kept), largest_value, v));
+        const auto copy = static_cast<std::int32_t>(v == last_kept);
+        copies_seen += copy;
+        const std::int32_t tie = copy & at_most(1, ties);
         value[kept] = v;
         position[kept] = at;
         kept += less_than(v, last_kept) | tie;
         ties -= tie;
     }
+    c.least_dropped = least_dropped_rest;
+    c.tied = copies_seen >= tied_copies;
     c.count = kept;
     c.bound = last_kept;
     // A copy of last_kept stays, and of the least value as many as stayed.

@@ -25,6 +25,8 @@ struct group_counters {
     std::int64_t exact_collected = 0;  // wrong guesses served by the sampled window
     std::int64_t exact_second = 0;     // ...and by a second collection
     std::int64_t exact_elements = 0;   // read after a wrong guess, every read counted
+    std::int64_t kth_rounds = 0;       // of counting towards a k-th smallest
+    std::int64_t kth_counted = 0;      // values those rounds counted
 };
 
 #if SELSORT_GROUP_COUNTERS

@@ -71,13 +71,13 @@ struct group_tier {
 // three tiers from the shortest suffix that holds their groups, the next
 // once the read outweighs its sort, the one after past a core's L2 cache,
 // where its groups read half as much again, and the last where the reads
-// come from the shared cache or memory, reading a third less again. Groups
+// come from the shared cache or memory, reading two fifths less again. Groups
 // up to the third tier's share the smallest frame, which fits the L2 cache.
 // Two candidates a pass make a cut rare; the last tier holds three for
-// every two passes and seven superblocks for every two, so that its frame
+// every two passes and five superblocks for every two, so that its frame
 // stays within the stack the sort states (sort_stack_bytes,
 // selsort/selection_sort.h): its minima take the space of the passes' order, which
-// is no larger. Adding or moving a tier is a row here, and the stack figure
+// is no smaller. Adding or moving a tier is a row here, and the stack figure
 // measured again.
 inline constexpr group_tier group_tiers[] = {
     // passes, from_length, candidates and superblocks per two passes, built
@@ -86,7 +86,7 @@ inline constexpr group_tier group_tiers[] = {
     {1024, min_grouped_length(1024), 4, 12, true},
     {4096, 16384, 4, 12, true},
     {8192, 262144, 4, 12, true},
-    {12288, 1048576, 3, 7, true},
+    {13312, 1048576, 3, 5, true},
 };
 inline constexpr std::size_t group_tier_count = std::size(group_tiers);
 
@@ -160,10 +160,15 @@ struct group_guess {
     static constexpr std::int64_t none = INT64_MAX;
     std::int64_t bound = none;        // none: the first read samples one
     std::int64_t last_placed = none;  // the previous group's largest value
-    // How far that moved from each group before, and the spread of the
-    // values each of those groups placed, the newest first.
-    std::int64_t steps[guess_steps_remembered] = {};
+    // The spread of the values each of the groups before placed, and how
+    // far the largest moved from each, the newest first. Values placed only
+    // rise, so a step fits 32 bits, which keeps the guess within the state
+    // the library's header holds for it.
     std::int64_t spreads[guess_steps_remembered] = {};
+    std::uint32_t steps[guess_steps_remembered] = {};
+    // The last two steps that were not nothing, the newest first: on few
+    // values of many copies each, the gaps between them.
+    std::uint32_t gaps[2] = {};
 };
 
 #if SELSORT_HAVE_PASS_GROUPS

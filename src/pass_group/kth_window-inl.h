@@ -10,6 +10,7 @@
 #define SELSORT_PASS_GROUP_KTH_WINDOW_INL_H
 #endif
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <tuple>
@@ -17,11 +18,41 @@
 
 #include "debug_check.h"
 #include "element_types.h"
+#include "pass_group/counters.h"
 #include "pass_group/kth_smallest.h"
 #include "pass_group/tuning.h"
 #include "simd/target_list.h"
 
 SELSORT_TARGET_BEGIN
+
+// The tallies of count_by_bucket (kth_smallest.h), with the buckets worked
+// out a vector at a time: on the cut's lists of thousands, the arithmetic
+// of each value's bucket cost more than its increment, which is all that
+// is left one by one. count_by_bucket clears the tallies and counts the
+// values past the last whole vector.
+inline void count_by_bucket_in_vectors(window_tally& tally, const value_buckets& b,
+                                       const value32* values, int count)
+{
+    using uvec = std::uint32_t __attribute__((vector_size(sizeof(vec))));
+    static_assert(lanes % window_tallies == 0,
+                  "a vector's lanes take the tallies in turn");
+    const int whole = count - count % static_cast<int>(lanes);
+    count_by_bucket(tally, b, values + whole, count - whole);
+    const auto low = __builtin_convertvector(splat(b.low), uvec);
+    const auto window = __builtin_convertvector(
+        splat(static_cast<std::int32_t>(static_cast<std::uint32_t>(b.high) -
+                                        static_cast<std::uint32_t>(b.low))),
+        uvec);
+    const auto outside =
+        __builtin_convertvector(splat(static_cast<std::int32_t>(b.buckets)), uvec);
+    for (int i = 0; i < whole; i += static_cast<int>(lanes)) {
+        const uvec above = __builtin_convertvector(load(values + i), uvec) - low;
+        const auto inside = __builtin_convertvector(above <= window, uvec);
+        const uvec bucket = ((above >> b.shift) & inside) | (outside & ~inside);
+        for (std::ptrdiff_t lane = 0; lane < lanes; ++lane)
+            ++tally[lane % window_tallies][bucket[lane]];
+    }
+}
 
 // Where narrow_to_kth's counting stops: a window of values [from, to] that
 // holds the k-th smallest, `below` values under it and `here` in it (the
@@ -58,7 +89,9 @@ narrow_to_kth(const value32* values, position32 count, position32 k, value32 low
             return {true, low, low, below, 0};
         const value_buckets b(low, high);
         window_tally tally;
-        count_by_bucket(tally, b, values, count);
+        SELSORT_COUNT(kth_rounds, 1);
+        SELSORT_COUNT(kth_counted, count);
+        count_by_bucket_in_vectors(tally, b, values, count);
         const kth_bucket found =
             find_kth_bucket(b.buckets, k - below,
                             [&tally](std::uint32_t at) { return counted_in(tally, at); });

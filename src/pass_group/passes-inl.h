@@ -36,7 +36,6 @@ using slot_number = std::uint16_t;
 // sort's first round writes its other half, so the two share their space:
 // each is begun there (begin_tallies, begin_spare) before it is used.
 template <int capacity> struct pass_order {
-    static constexpr std::ptrdiff_t max_near = group_slots<capacity>::max_near;
     static constexpr std::ptrdiff_t max_slots = group_slots<capacity>::max_slots;
     static_assert(max_slots <= 65536, "a slot number fits in 16 bits");
     struct spare_slots {  // the radix sort's other half, and the passes' room
@@ -45,8 +44,9 @@ template <int capacity> struct pass_order {
     struct top_tallies {
         std::uint32_t of[top_digit_tallies][1U << digit_bits];
     };
+    // The slot at each pass's own position is not here: the passes keep it
+    // in minimum_at until they overwrite it with their result (run_passes).
     slot_number order[max_slots];  // the placeable slots, by value
-    slot_number at[max_near];      // the slot at each near position
     std::uint32_t digit_count[max_digits][1U << digit_bits];
     union shared_room {
         spare_slots spare;
@@ -252,7 +252,6 @@ list_slots(group_slots<capacity>& s, pass_order<capacity>& o, const value32* fir
     for (std::ptrdiff_t i = 0; i < near; ++i) {
         s.value[i] = first[i];
         s.position[i] = static_cast<position32>(i);
-        o.at[i] = static_cast<slot_number>(i);
     }
     // The range of the listed ones apart from their listing, so that each
     // loop stays simple enough for the compilers to vectorize or to keep
@@ -426,27 +425,33 @@ inline int start_tie_run(const group_slots<capacity>& s, pass_order<capacity>& o
 }
 
 // The k passes, each on the next slot in value order (2), each noting in
-// minimum_at where its minimum lies (see group_kernel). Returns the first
-// and the last value placed.
+// minimum_at where its minimum lies (see group_kernel). Until pass t notes
+// its own, minimum_at[t] holds the slot whose element stands at position t:
+// pass t reads only that entry and writes only its own and a later one's,
+// so the slots' places need no room of their own in the frame.
+// Returns the first and the last value placed.
 template <int capacity>
-inline std::pair<value32, value32>
-run_passes(group_slots<capacity>& s, pass_order<capacity>& o, int count, int passes,
-           std::ptrdiff_t near, position32* minimum_at)
+inline std::pair<value32, value32> run_passes(group_slots<capacity>& s,
+                                              pass_order<capacity>& o, int count,
+                                              int passes, position32* minimum_at)
 {
     SELSORT_CHECK(count >= passes);
     begin_spare(o);  // for the runs of ties
+    // Near slots are numbered by the positions they start at.
+    std::iota(minimum_at, minimum_at + passes, position32{0});
     int run_end = 0;
     for (int t = 0; t < passes; ++t) {
         if (t == run_end)
             run_end = start_tie_run(s, o, t, count, passes);
         const position32 from = s.position[o.order[t]];
         SELSORT_CHECK(from >= t);
-        minimum_at[t] = from;
         // (6): the pass's own element moves to where the placed one stood,
-        // which is a near position or one no pass of the group comes to.
-        const slot_number displaced = o.at[t];
+        // which is a later pass's position or one no pass of the group
+        // comes to (then position t's entry, overwritten next, takes it).
+        const position32 displaced = minimum_at[t];
         s.position[displaced] = from;
-        o.at[from < near ? from : t] = displaced;
+        minimum_at[from < passes ? from : t] = displaced;
+        minimum_at[t] = from;
     }
     return {s.value[o.order[0]], s.value[o.order[passes - 1]]};
 }

@@ -394,8 +394,19 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
 // needs. The margin scales with the spread, not the reach: a jump remembered
 // says how far the values may go, not how much they scatter, and a margin of
 // a jump's share would take the values past the next jump as well.
+// On few values of many copies each, a group's last cut ends `tied`, on one
+// value with more copies than the group needs and many in the list (see
+// many_copies_share, tuning.h), and spreads and steps say nothing of where
+// the next value lies: a group of copies of one value has no spread, and a
+// reach from the gap before runs past every value up to zero where the gaps
+// shrink, as on signed powers of two, so that each cut of the next read
+// takes a value less. There the next group needs the rest
+// of that value and the next value above it. The group's cuts dropped
+// `least_dropped`, a value above those placed, which stays in the suffix,
+// and the bound goes just above it; when they dropped none, the next gap is
+// taken to change as the last two did, with a margin.
 inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_placed,
-                        int passes)
+                        int passes, bool tied, value32 least_dropped)
 {
     const std::int64_t spread = std::int64_t{last_placed} - first_placed;
     const std::int64_t step =
@@ -432,11 +443,25 @@ inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_p
     const double bound = std::min(
         last_placed + reach + scattered * guess_margin_deviations / root + 1, 4.0e9);
     guess.bound = static_cast<std::int64_t>(bound);
+    if (step > 0) {
+        guess.gaps[1] = guess.gaps[0];
+        guess.gaps[0] = static_cast<std::uint32_t>(step);
+    }
+    if (tied && least_dropped < largest_value) {
+        guess.bound = std::int64_t{least_dropped} + 1;
+    } else if (tied && guess.gaps[1] > 0) {
+        const auto gap = static_cast<double>(guess.gaps[0]);
+        const double change =
+            std::min(std::max(gap / guess.gaps[1], 1.0 / guess_growth_most),
+                     static_cast<double>(guess_growth_most));
+        guess.bound = static_cast<std::int64_t>(
+            std::min(last_placed + gap * change * guess_gap_margin + 1, 4.0e9));
+    }
     for (int i = guess_steps_remembered - 1; i > 0; --i) {
         guess.steps[i] = guess.steps[i - 1];
         guess.spreads[i] = guess.spreads[i - 1];
     }
-    guess.steps[0] = step;
+    guess.steps[0] = static_cast<std::uint32_t>(step);
     guess.spreads[0] = scatter;
     guess.last_placed = last_placed;
 }

@@ -83,6 +83,18 @@ constexpr int guess_margin_deviations = 4;
 constexpr int guess_steps_remembered = 3;
 static_assert(guess_steps_remembered >= 1, "the guess needs a step to go by");
 constexpr int guess_growth_most = 8;
+// A group's last cut that ends on one value tells the next group's guess
+// that the values are few, of many copies each, when the list held at
+// least a many_copies_share-th of the group's passes in copies of it: the
+// next group then needs that value and the next one above it. Fewer
+// copies, as on a few thousand values, say the group spans many values.
+constexpr int many_copies_share = 2;
+static_assert(many_copies_share >= 1, "no more copies than the group's passes");
+// Where a group placed copies of few values, the next gap between values is
+// taken to change as the last did, and the bound goes this many times that
+// gap on, so that a gap a little wider is still covered.
+constexpr double guess_gap_margin = 1.25;
+static_assert(guess_gap_margin >= 1.0, "the bound reaches the next gap expected");
 
 // Without a guess, the first read's bound is set from one element in
 // first_sample_stride of the far region, just above the value below which
