@@ -167,7 +167,8 @@ inline void find_group_minima_with(const value32* first, const value32* last, in
             list_slots(slots, order, first, near, candidates, passes);
         Hook::stop(group_step::fill);
         Hook::start(group_step::sort);
-        placeable = sort_listed(listing);
+        placeable =
+            sort_listed(listing, last - first < bucket_sorted_suffix_per_pass * passes);
         Hook::stop(group_step::sort);
     }
     Hook::start(group_step::passes);

@@ -279,8 +279,10 @@ list_slots(group_slots<capacity>& s, pass_order<capacity>& o, const value32* fir
 // smallest are left out, so that the radix sort, with as few digits as the
 // spread of the values needs, sorts little more than those. Equal values
 // share their top digit, so a run of ties is kept whole and in slot order,
-// which is position order.
-template <int capacity> inline int sort_listed(const slot_listing<capacity>& f)
+// which is position order. `few_per_bucket` says whether the kernels that
+// may sort by buckets (bucket_sorted_most_passes) do.
+template <int capacity>
+inline int sort_listed(const slot_listing<capacity>& f, bool few_per_bucket)
 {
     if (f.digits == 0) {  // no two listed values differ
         int listed = f.listed_near;
@@ -289,15 +291,14 @@ template <int capacity> inline int sort_listed(const slot_listing<capacity>& f)
                 static_cast<slot_number>(group_slots<capacity>::max_near + j);
         return listed;
     }
-    if constexpr (capacity <= bucket_sorted_most_passes) {
-        return sort_placeable_in_buckets(f);
-    } else {
-        if (f.digits == 1)
-            return sort_placeable<1>(f);
-        if (f.digits == 2)
-            return sort_placeable<2>(f);
-        return sort_placeable<3>(f);
-    }
+    if constexpr (capacity <= bucket_sorted_most_passes)
+        if (few_per_bucket)
+            return sort_placeable_in_buckets(f);
+    if (f.digits == 1)
+        return sort_placeable<1>(f);
+    if (f.digits == 2)
+        return sort_placeable<2>(f);
+    return sort_placeable<3>(f);
 }
 
 // Whether slot a's element stands before slot b's.

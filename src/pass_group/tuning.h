@@ -124,6 +124,11 @@ static_assert(digit_bits >= 4 && (top_digit_tallies << digit_bits) * 4 <= 32 * 1
 // bits first: insertion takes a few steps for each slot of a bucket. Larger
 // kernels, whose slots outnumber the buckets of a digit, sort by digits.
 constexpr int bucket_sorted_most_passes = 1024;
+// ...and only where the suffix is shorter than this many times the passes:
+// on longer ones fewer than k candidates leave every near element listed,
+// whose values span far more than the kept ones, so the kept crowd a few
+// buckets and insertion costs more than the digits' rounds.
+constexpr std::ptrdiff_t bucket_sorted_suffix_per_pass = 4;
 constexpr std::uint32_t bucket_sorted_by_insertion = 32;
 
 // A run of ties whose displaced near elements number more than this has
