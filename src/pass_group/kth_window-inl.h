@@ -46,9 +46,9 @@ inline void count_by_bucket_in_vectors(window_tally& tally, const value_buckets&
     const auto outside =
         __builtin_convertvector(splat(static_cast<std::int32_t>(b.buckets)), uvec);
     for (int i = 0; i < whole; i += static_cast<int>(lanes)) {
-        const uvec above = __builtin_convertvector(load(values + i), uvec) - low;
-        const auto inside = __builtin_convertvector(above <= window, uvec);
-        const uvec bucket = ((above >> b.shift) & inside) | (outside & ~inside);
+        const uvec past_low = __builtin_convertvector(load(values + i), uvec) - low;
+        const auto inside = __builtin_convertvector(past_low <= window, uvec);
+        const uvec bucket = ((past_low >> b.shift) & inside) | (outside & ~inside);
         for (std::ptrdiff_t lane = 0; lane < lanes; ++lane)
             ++tally[lane % window_tallies][bucket[lane]];
     }
