@@ -42,10 +42,10 @@ namespace selsort {
 
 // The most stack one sort takes, for whoever runs it on a thread of its own,
 // rounded up to whole pages; a thread needs a little more for what its C
-// library keeps on it. Measured (the deepest chain is 512,468 bytes with
-// GCC 12's x86-64 build, 504,504 with Clang 14's), and held to that by
+// library keeps on it. Measured (the deepest chain is 509,092 bytes with
+// GCC 12's x86-64 build, 504,520 with Clang 14's), and held to that by
 // selsort's tests.
-constexpr std::size_t sort_stack_bytes = std::size_t{504} * 1024;
+constexpr std::size_t sort_stack_bytes = std::size_t{500} * 1024;
 
 // Sorts the `count` keys at `first`.
 SELSORT_API void selection_sort(std::int32_t* first, std::int32_t count) noexcept;

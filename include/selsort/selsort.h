@@ -35,7 +35,7 @@
 
 /* The most stack one sort takes, for whoever runs it on a thread of its own
    (rounded up to whole pages; the C library wants a little more). */
-#define SELSORT_SORT_STACK_BYTES (504u * 1024u)
+#define SELSORT_SORT_STACK_BYTES (500u * 1024u)
 
 #ifdef __cplusplus
 extern "C" {

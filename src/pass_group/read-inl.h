@@ -472,6 +472,15 @@ inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_p
 // The smallest seen are kept as a heap, largest first: a sorted list would
 // take a shift of all of them for each new smallest, as on values that fall
 // along the region.
+//
+// GCC 12, inlining the heap's functions into the smallest tiny kernels, warns
+// of subscripts past `smallest` on paths it cannot rule out: `kept` is at
+// most first_bound_per_pass * passes / stride, below most_kept since passes
+// <= capacity, and the heap never reaches past kept elements.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 template <int capacity>
 inline std::int64_t sampled_bound(const value32* far, const value32* last, int passes)
 {
@@ -479,21 +488,28 @@ inline std::int64_t sampled_bound(const value32* far, const value32* last, int p
     constexpr int most_kept = first_bound_per_pass * capacity / stride + 1;
     const int kept = std::max(1, first_bound_per_pass * passes / stride);
     value32 smallest[most_kept] = {};
+    // The heap's order is our own type, so that where the compiler leaves a
+    // heap function out of line it is named as selsort's, not as a
+    // std::push_heap<int*> that a program's own code may define as well.
+    const auto before = [](value32 a, value32 b) { return a < b; };
     int have = 0;
     for (const value32* p = far; last - p > stride; p += stride) {
         if (have < kept) {
             smallest[have++] = *p;
-            std::push_heap(smallest, smallest + have);
+            std::push_heap(smallest, smallest + have, before);
         } else if (*p < smallest[0]) {
-            std::pop_heap(smallest, smallest + kept);
+            std::pop_heap(smallest, smallest + kept, before);
             smallest[kept - 1] = *p;
-            std::push_heap(smallest, smallest + kept);
+            std::push_heap(smallest, smallest + kept, before);
         }
     }
     if (have < kept)
         return group_guess::none;
     return std::int64_t{smallest[0]} + 1;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 SELSORT_TARGET_END
 
