@@ -93,10 +93,11 @@
 
 SELSORT_TARGET_BEGIN
 
-// The superblocks are done with before the passes begin, so the passes'
-// order takes their space: the frame is the larger of the two, not their
-// sum.
+// The first guess's sample is done with before the read begins, and the
+// superblocks before the passes begin, so the three take turns in one space:
+// the frame is the largest of them, not their sum.
 template <int capacity> union group_scratch {
+    first_sample<capacity> sample;
     superblock_minima<capacity> minima;
     pass_order<capacity> order;
 };
@@ -139,11 +140,13 @@ inline void find_group_minima_with(const value32* first, const value32* last, in
     SELSORT_COUNT(sampled, guess.bound == group_guess::none ? 1 : 0);
     group_scratch<capacity> scratch;
     {
+        const std::int64_t bound =
+            guess.bound != group_guess::none
+                ? guess.bound
+                : sampled_bound<capacity>(far, last, passes,
+                                          *new (&scratch.sample) first_sample<capacity>);
         superblock_minima<capacity>& minima =
             *new (&scratch.minima) superblock_minima<capacity>;
-        const std::int64_t bound = guess.bound != group_guess::none
-                                       ? guess.bound
-                                       : sampled_bound<capacity>(far, last, passes);
         if constexpr (Hook::looks_beside_read)
             Hook::before_read(first, far, last, passes, minima);
         Hook::start(group_step::read);

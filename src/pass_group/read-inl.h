@@ -473,6 +473,15 @@ inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_p
 // take a shift of all of them for each new smallest, as on values that fall
 // along the region.
 //
+// The heap lives in the group's scratch, before the read's minima take it:
+// as a local of its own, GCC shared its 3 KiB with other locals in some
+// builds and not in others, and the deepest stack moved with it.
+template <int capacity> struct first_sample {
+    static constexpr int most_kept =
+        first_bound_per_pass * capacity / first_sample_stride + 1;
+    value32 smallest[most_kept];
+};
+
 // GCC 12, inlining the heap's functions into the smallest tiny kernels, warns
 // of subscripts past `smallest` on paths it cannot rule out: `kept` is at
 // most first_bound_per_pass * passes / stride, below most_kept since passes
@@ -482,12 +491,12 @@ inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_p
 #pragma GCC diagnostic ignored "-Warray-bounds"
 #endif
 template <int capacity>
-inline std::int64_t sampled_bound(const value32* far, const value32* last, int passes)
+inline std::int64_t sampled_bound(const value32* far, const value32* last, int passes,
+                                  first_sample<capacity>& sample)
 {
     constexpr int stride = first_sample_stride;
-    constexpr int most_kept = first_bound_per_pass * capacity / stride + 1;
     const int kept = std::max(1, first_bound_per_pass * passes / stride);
-    value32 smallest[most_kept] = {};
+    value32* const smallest = sample.smallest;
     // The heap's order is our own type, so that where the compiler leaves a
     // heap function out of line it is named as selsort's, not as a
     // std::push_heap<int*> that a program's own code may define as well.
