@@ -496,7 +496,6 @@ inline std::int64_t sampled_bound(const value32* far, const value32* last, int p
 {
     constexpr int stride = first_sample_stride;
     const int kept = std::max(1, first_bound_per_pass * passes / stride);
-    value32* const smallest = sample.smallest;
     // The heap's order is our own type, so that where the compiler leaves a
     // heap function out of line it is named as selsort's, not as a
     // std::push_heap<int*> that a program's own code may define as well.
@@ -504,17 +503,17 @@ inline std::int64_t sampled_bound(const value32* far, const value32* last, int p
     int have = 0;
     for (const value32* p = far; last - p > stride; p += stride) {
         if (have < kept) {
-            smallest[have++] = *p;
-            std::push_heap(smallest, smallest + have, before);
-        } else if (*p < smallest[0]) {
-            std::pop_heap(smallest, smallest + kept, before);
-            smallest[kept - 1] = *p;
-            std::push_heap(smallest, smallest + kept, before);
+            sample.smallest[have++] = *p;
+            std::push_heap(sample.smallest, sample.smallest + have, before);
+        } else if (*p < sample.smallest[0]) {
+            std::pop_heap(sample.smallest, sample.smallest + kept, before);
+            sample.smallest[kept - 1] = *p;
+            std::push_heap(sample.smallest, sample.smallest + kept, before);
         }
     }
     if (have < kept)
         return group_guess::none;
-    return std::int64_t{smallest[0]} + 1;
+    return std::int64_t{sample.smallest[0]} + 1;
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
