@@ -175,8 +175,12 @@ inline void collect_from_superblocks(candidate_list<capacity>& candidates,
     std::ptrdiff_t below_largest = 0;
     for (std::ptrdiff_t j = 0; j < m.count; ++j)
         below_largest += m.minimum[j] < largest_value ? 1 : 0;
-    if (below_largest == 0)
-        return;  // (3): every far element holds the largest value
+    if (below_largest == 0) {
+        // (3): every far element holds the largest value, and any near
+        // element may be placed, as the bound then says (8).
+        candidates.bound = largest_value;
+        return;
+    }
     value32 last_chosen = largest_value - 1;
     int ties = static_cast<int>(m.count);  // of last_chosen: all
     if (below_largest > k) {

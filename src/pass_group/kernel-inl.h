@@ -64,7 +64,11 @@
 //      of earlier passes can have changed.
 //  (8) When at least k held elements are no larger than a value T, no pass
 //      places a value above T: an element above it needs no place in the
-//      value order, only its moves followed.
+//      value order, only its moves followed. A collection that ends with
+//      fewer than k candidates was never cut, and took every far element
+//      below its bound: a bound trusted by (4) then has at least k held
+//      elements below it, near or far, and T lies just below it; any other
+//      ends as the largest value, which bounds nothing.
 //
 // Limits: at most `capacity` passes, a range of at least
 // min_grouped_length(passes) elements, and a fixed frame, which with the

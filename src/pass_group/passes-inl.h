@@ -233,9 +233,10 @@ inline int sort_placeable_in_buckets(const slot_listing<capacity>& f)
 
 // Fills the near slots and lists in `order`, in slot order, those that can
 // be placed (8): with at least k candidates, the near elements no larger
-// than the largest of them, and then the candidates; otherwise every slot
-// (candidates never hold the largest value (3)). Returns what sort_listed
-// needs, the candidates being listed only by it.
+// than the largest of them, and then the candidates; with fewer, the near
+// elements below the bound, which the read trusted (4), or every one when
+// the bound is the largest value (candidates never hold it (3)). Returns
+// what sort_listed needs, the candidates being listed only by it.
 template <int capacity>
 inline slot_listing<capacity>
 list_slots(group_slots<capacity>& s, pass_order<capacity>& o, const value32* first,
@@ -248,7 +249,9 @@ list_slots(group_slots<capacity>& s, pass_order<capacity>& o, const value32* fir
         low = std::min(low, c.value[j]);
         high = std::max(high, c.value[j]);
     }
-    const value32 top = c.count >= c.wanted ? high : largest_value;
+    const value32 top = c.count >= c.wanted        ? high
+                        : c.bound == largest_value ? largest_value
+                                                   : c.bound - 1;
     for (std::ptrdiff_t i = 0; i < near; ++i) {
         s.value[i] = first[i];
         s.position[i] = static_cast<position32>(i);

@@ -125,9 +125,8 @@ static_assert(digit_bits >= 4 && (top_digit_tallies << digit_bits) * 4 <= 32 * 1
 // kernels, whose slots outnumber the buckets of a digit, sort by digits.
 constexpr int bucket_sorted_most_passes = 1024;
 // ...and only where the suffix is shorter than this many times the passes:
-// on longer ones fewer than k candidates leave every near element listed,
-// whose values span far more than the kept ones, so the kept crowd a few
-// buckets and insertion costs more than the digits' rounds.
+// on longer ones the kept crowd a few buckets and insertion costs more than
+// the digits' rounds.
 constexpr std::ptrdiff_t bucket_sorted_suffix_per_pass = 4;
 constexpr std::uint32_t bucket_sorted_by_insertion = 32;
 
