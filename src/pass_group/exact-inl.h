@@ -88,20 +88,26 @@ struct value_counts : value_buckets {
     }
 };
 
-// Calls sampled(v) for one element in `stride` of the chosen superblocks,
-// the stride running on from one into the next: where superblocks are
-// single blocks, shorter than the stride, a fresh start in each would sample
-// none of them.
+// Calls sampled(v) for one element in `stride` of the chosen superblocks
+// whose minima are at most `most`, the stride running on from one chosen
+// superblock into the next, as if those above `most` were sampled too: where
+// superblocks are single blocks, shorter than the stride, a fresh start in
+// each would sample none of them, and a sample of fewer superblocks is then
+// the part of the whole one that they hold.
 template <int capacity, class Sampled>
 inline void for_each_sampled(const std::uint64_t* is_chosen,
                              const superblock_minima<capacity>& m, const value32* far,
-                             const value32* last, std::ptrdiff_t stride, Sampled sampled)
+                             const value32* last, std::ptrdiff_t stride, value32 most,
+                             Sampled sampled)
 {
     std::ptrdiff_t skip = 0;
     for_each_chosen(is_chosen, m, far, last,
-                    [&](const value32* p, const value32* end, value32 /*minimum*/) {
+                    [&](const value32* p, const value32* end, value32 minimum) {
                         const std::ptrdiff_t length = end - p;
                         std::ptrdiff_t at = skip;
+                        if (minimum > most)
+                            at += std::max(length - at + stride - 1, std::ptrdiff_t{0}) /
+                                  stride * stride;
                         for (; at < length; at += stride)
                             sampled(p[at]);
                         skip = at - length;
@@ -115,10 +121,11 @@ inline void for_each_sampled(const std::uint64_t* is_chosen,
 // of a block in turn: an even one, the superblocks' whole blocks all aligned
 // alike, saw only even positions, and on two runs interleaved element by
 // element only one of them. The sample is counted by buckets of the chosen
-// minima's range [low, high], and once more by buckets of the bucket that
-// reaches the rank: on clusters at unrelated scales, one bucket of the whole
-// range holds several clusters, and the collection up to its top took
-// several times the k it needed and cut its list again and again.
+// minima's range [low, high], and once more, in the superblocks that can
+// hold its values, by buckets of the bucket that reaches the rank: on clusters at
+// unrelated scales, one bucket of the whole range holds several clusters, and the
+// collection up to its top took several times the k it needed and cut its list again and
+// again.
 template <int capacity>
 inline value32 sampled_top(const std::uint64_t* is_chosen,
                            const superblock_minima<capacity>& m, const value32* far,
@@ -139,7 +146,7 @@ inline value32 sampled_top(const std::uint64_t* is_chosen,
         value_counts counts(low, high);
         // No value of a chosen superblock lies below `low`, the least of
         // their minima, and those above `high` are not counted.
-        for_each_sampled(is_chosen, m, far, last, stride, [&](value32 v) {
+        for_each_sampled(is_chosen, m, far, last, stride, high, [&](value32 v) {
             if (static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low) <=
                 static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low))
                 counts.add(v);
