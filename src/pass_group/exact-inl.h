@@ -114,33 +114,32 @@ inline void for_each_sampled(const std::uint64_t* is_chosen,
                     });
 }
 
-// A value below which about exact_top_per_two_passes / 2 · k of the chosen
-// superblocks' elements likely lie, from one element in a little more than
-// exact_sample_stride_vectors vectors of them: only a guess, which the
-// collection checks. The stride is odd, so that it goes through every lane
-// of a block in turn: an even one, the superblocks' whole blocks all aligned
-// alike, saw only even positions, and on two runs interleaved element by
-// element only one of them. The sample is counted by buckets of the chosen
-// minima's range [low, high], and once more, in the superblocks that can
-// hold its values, by buckets of the bucket that reaches the rank: on clusters at
-// unrelated scales, one bucket of the whole range holds several clusters, and the
-// collection up to its top took several times the k it needed and cut its list again and
-// again.
+// A value below which about as many of the chosen superblocks' elements
+// likely lie as halfway from k to the candidates the list holds, from one
+// element in a little more than exact_sample_stride_vectors vectors of
+// them: only a guess, which the collection checks. The stride is odd, so
+// that it goes through every lane of a block in turn: an even one, the
+// superblocks' whole blocks all aligned alike, saw only even positions, and
+// on two runs interleaved element by element only one of them. The sample
+// is counted by buckets of the chosen minima's range [low, high], and where
+// the bucket that reaches the rank holds more than the list's room past
+// it, once more, in the superblocks that can hold its values, by buckets of
+// that bucket: on clusters at unrelated scales, one bucket of the whole
+// range holds several clusters, and the collection up to its top took
+// several times the k it needed and cut its list again and again.
 template <int capacity>
 inline value32 sampled_top(const std::uint64_t* is_chosen,
                            const superblock_minima<capacity>& m, const value32* far,
                            const value32* last, int k, value32 low, value32 high)
 {
-    static_assert(exact_top_per_two_passes <=
-                      tier_serving(capacity).candidates_per_two_passes,
-                  "the candidates below the sampled top fit the list");
     constexpr std::ptrdiff_t stride = exact_sample_stride_vectors * lanes + 1;
     // Each value sampled stands for this many. One value a stride, not a
     // vector's: where most of the chosen values lie in the window, as on
     // copies of a few values, counting a vector's one by one cost a tenth
     // of the sort.
     constexpr std::int64_t weight = stride;
-    const std::int64_t rank = exact_top_per_two_passes * std::int64_t{k} / 2;
+    const std::int64_t spare = (candidates_held<capacity>(k) - k) / 2;
+    const std::int64_t rank = k + spare;
     std::int64_t below = 0;
     for (int round = 0; round < 2; ++round) {
         value_counts counts(low, high);
@@ -161,7 +160,12 @@ inline value32 sampled_top(const std::uint64_t* is_chosen,
         below = top.below;
         low = counts.bucket_low(top.at);
         high = counts.bucket_high(top.at);
+        // A bucket that holds no more than the list's room past the rank
+        // needs no narrowing.
+        if (top.here <= spare)
+            break;
     }
+    return high;
     return high;
 }
 

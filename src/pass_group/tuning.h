@@ -104,16 +104,11 @@ constexpr int first_bound_per_pass = 2;
 static_assert(first_sample_stride >= 1 && first_bound_per_pass >= 1,
               "the first bound comes from a sample of at least one element");
 
-// After a wrong guess, one element in this many vectors of the chosen
-// superblocks is sampled, for a value below which about
-// exact_top_per_two_passes of their elements for every two passes likely
-// lie: more than the k a group needs, so that a sample that errs seldom
-// leaves fewer, and within the list's candidates_per_two_passes of every
-// tier, so that collecting them seldom cuts it.
+// After a wrong guess, one element in a little more than this many
+// vectors of the chosen superblocks is sampled for the top of the values
+// to collect.
 constexpr int exact_sample_stride_vectors = 8;
-constexpr int exact_top_per_two_passes = 3;
 static_assert(exact_sample_stride_vectors >= 1, "a sample takes at least one vector");
-static_assert(exact_top_per_two_passes > 2, "the sampled top reaches past k");
 
 // The radix sort of the slots uses digits of at most this many bits, so
 // that its counts stay in the L1 cache, and counts its top digit in this
