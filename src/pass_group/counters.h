@@ -22,7 +22,7 @@ struct group_counters {
     std::int64_t elements_read = 0;    // far elements, by the one read
     std::int64_t blocks_hit = 0;       // blocks that had candidates
     std::int64_t candidates = 0;       // taken by the one read, cut or not
-    std::int64_t exact_collected = 0;  // wrong guesses served by the sampled window
+    std::int64_t exact_collected = 0;  // wrong guesses served by the sampled top
     std::int64_t exact_second = 0;     // ...and by a second collection
     std::int64_t exact_elements = 0;   // read after a wrong guess, every read counted
     std::int64_t kth_rounds = 0;       // of counting towards a k-th smallest

@@ -88,45 +88,85 @@ struct value_counts : value_buckets {
     }
 };
 
-// A window of values that likely holds the k-th smallest of the chosen
-// superblocks, from one element in exact_sample_stride_vectors vectors: from
-// about the k/2-th to about the 2k-th. Only a guess; the collection checks
-// it.
-template <int capacity>
-inline std::pair<value32, value32>
-sampled_window(const std::uint64_t* is_chosen, const superblock_minima<capacity>& m,
-               const value32* far, const value32* last, int k, value32 low, value32 high)
+// Calls sampled(v) for one element in `stride` of the chosen superblocks
+// whose minima are at most `most`, the stride running on from one chosen
+// superblock into the next, as if those above `most` were sampled too: where
+// superblocks are single blocks, shorter than the stride, a fresh start in
+// each would sample none of them, and a sample of fewer superblocks is then
+// the part of the whole one that they hold.
+template <int capacity, class Sampled>
+inline void for_each_sampled(const std::uint64_t* is_chosen,
+                             const superblock_minima<capacity>& m, const value32* far,
+                             const value32* last, std::ptrdiff_t stride, value32 most,
+                             Sampled sampled)
 {
-    constexpr std::ptrdiff_t stride = exact_sample_stride_vectors * lanes;
+    std::ptrdiff_t skip = 0;
+    for_each_chosen(is_chosen, m, far, last,
+                    [&](const value32* p, const value32* end, value32 minimum) {
+                        const std::ptrdiff_t length = end - p;
+                        std::ptrdiff_t at = skip;
+                        if (minimum > most)
+                            at += std::max(length - at + stride - 1, std::ptrdiff_t{0}) /
+                                  stride * stride;
+                        for (; at < length; at += stride)
+                            sampled(p[at]);
+                        skip = at - length;
+                    });
+}
+
+// A value below which about as many of the chosen superblocks' elements
+// likely lie as halfway from k to the candidates the list holds, from one
+// element in a little more than exact_sample_stride_vectors vectors of
+// them: only a guess, which the collection checks. The stride is odd, so
+// that it goes through every lane of a block in turn: an even one, the
+// superblocks' whole blocks all aligned alike, saw only even positions, and
+// on two runs interleaved element by element only one of them. The sample
+// is counted by buckets of the chosen minima's range [low, high], and where
+// the bucket that reaches the rank holds more than the list's room past
+// it, once more, in the superblocks that can hold its values, by buckets of
+// that bucket: on clusters at unrelated scales, one bucket of the whole
+// range holds several clusters, and the collection up to its top took
+// several times the k it needed and cut its list again and again.
+template <int capacity>
+inline value32 sampled_top(const std::uint64_t* is_chosen,
+                           const superblock_minima<capacity>& m, const value32* far,
+                           const value32* last, int k, value32 low, value32 high)
+{
+    constexpr std::ptrdiff_t stride = exact_sample_stride_vectors * lanes + 1;
     // Each value sampled stands for this many. One value a stride, not a
     // vector's: where most of the chosen values lie in the window, as on
     // copies of a few values, counting a vector's one by one cost a tenth
     // of the sort.
     constexpr std::int64_t weight = stride;
-    value_counts counts(low, high);
-    // The stride runs on from one chosen superblock into the next: where
-    // superblocks are single blocks, shorter than the stride, a fresh start
-    // in each would sample none of them.
-    std::ptrdiff_t skip = 0;
-    for_each_chosen(is_chosen, m, far, last,
-                    [&](const value32* p, const value32* end, value32 /*minimum*/) {
-                        const std::ptrdiff_t length = end - p;
-                        std::ptrdiff_t at = skip;
-                        // No value of a chosen superblock lies below `low`, the least of
-                        // their minima.
-                        for (; at < length; at += stride)
-                            if (p[at] <= high)
-                                counts.add(p[at]);
-                        skip = at - length;
-                    });
-    counts.flush();
-    const auto sampled_in = [&counts](std::uint32_t at) {
-        return static_cast<std::int64_t>(weight * counts.count[at]);
-    };
-    const kth_bucket from = find_kth_bucket(counts.buckets, k / 2, sampled_in);
-    const kth_bucket to = find_kth_bucket(counts.buckets, 2 * std::int64_t{k}, sampled_in,
-                                          from.at, from.below);
-    return {counts.bucket_low(from.at), counts.bucket_high(to.at)};
+    const std::int64_t spare = (candidates_held<capacity>(k) - k) / 2;
+    const std::int64_t rank = k + spare;
+    std::int64_t below = 0;
+    for (int round = 0; round < 2; ++round) {
+        value_counts counts(low, high);
+        // No value of a chosen superblock lies below `low`, the least of
+        // their minima, and those above `high` are not counted.
+        for_each_sampled(is_chosen, m, far, last, stride, high, [&](value32 v) {
+            if (static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low) <=
+                static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low))
+                counts.add(v);
+        });
+        counts.flush();
+        const kth_bucket top = find_kth_bucket(
+            counts.buckets, rank,
+            [&counts](std::uint32_t at) {
+                return static_cast<std::int64_t>(weight * counts.count[at]);
+            },
+            0, below);
+        below = top.below;
+        low = counts.bucket_low(top.at);
+        high = counts.bucket_high(top.at);
+        // A bucket that holds no more than the list's room past the rank
+        // needs no narrowing.
+        if (top.here <= spare)
+            break;
+    }
+    return high;
+    return high;
 }
 
 // The chosen superblocks read as F was, with the bound just above `top`
@@ -158,8 +198,8 @@ inline bool collect_up_to(candidate_list<capacity>& candidates,
 // After a wrong guess: F's k smallest elements, with some more, from its k
 // smallest superblocks (5), in position order for the slots, in at most two
 // collections of them, so that a wrong guess costs a bounded share of a
-// read. Most often a sampled window of values is right, and collecting up
-// to its top gives them; otherwise the largest of the chosen superblocks'
+// read. Most often a top sampled from them is right, and collecting up to
+// it gives them; otherwise the largest of the chosen superblocks'
 // minima serves as the top, since each of the k holds a value no larger.
 template <int capacity>
 inline void collect_from_superblocks(candidate_list<capacity>& candidates,
@@ -212,9 +252,9 @@ inline void collect_from_superblocks(candidate_list<capacity>& candidates,
     // Chosen superblocks whose minima are one value, as where a group takes
     // copies of one value, leave the sample nothing to narrow.
     if (low < high) {
-        const auto window = sampled_window(is_chosen, m, far, last, k, low, high);
-        if (window.second < high &&
-            collect_up_to(candidates, is_chosen, m, first, far, last, window.second)) {
+        const value32 top = sampled_top(is_chosen, m, far, last, k, low, high);
+        if (top < high &&
+            collect_up_to(candidates, is_chosen, m, first, far, last, top)) {
             SELSORT_COUNT(exact_collected, 1);
             return;
         }

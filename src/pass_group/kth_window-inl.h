@@ -74,8 +74,8 @@ struct kth_window {
 // holding the k-th span, which for a cluster of near-equal values is far
 // narrower than the bucket. It stops at the first window with at most
 // `most_here` values in it and at most `most_through` up to its top, or at
-// the k-th smallest once a window is one value. The cut, the k-th of the
-// superblocks' minima and the window of their sample all count this way.
+// the k-th smallest once a window is one value. The cut and the k-th of
+// the superblocks' minima count this way.
 // Out of line, so that the callers' own frames are not on the stack with
 // its tallies.
 __attribute__((noinline)) inline kth_window

@@ -104,8 +104,9 @@ constexpr int first_bound_per_pass = 2;
 static_assert(first_sample_stride >= 1 && first_bound_per_pass >= 1,
               "the first bound comes from a sample of at least one element");
 
-// After a wrong guess, one element in this many vectors of the chosen
-// superblocks is sampled for a window of values.
+// After a wrong guess, one element in a little more than this many
+// vectors of the chosen superblocks is sampled for the top of the values
+// to collect.
 constexpr int exact_sample_stride_vectors = 8;
 static_assert(exact_sample_stride_vectors >= 1, "a sample takes at least one vector");
 
