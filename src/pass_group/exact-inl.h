@@ -166,7 +166,6 @@ inline value32 sampled_top(const std::uint64_t* is_chosen,
             break;
     }
     return high;
-    return high;
 }
 
 // The chosen superblocks read as F was, with the bound just above `top`
