@@ -482,14 +482,6 @@ template <int capacity> struct first_sample {
     value32 smallest[most_kept];
 };
 
-// GCC 12, inlining the heap's functions into the smallest tiny kernels, warns
-// of subscripts past `smallest` on paths it cannot rule out: `kept` is at
-// most first_bound_per_pass * passes / stride, below most_kept since passes
-// <= capacity, and the heap never reaches past kept elements.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#endif
 template <int capacity>
 inline std::int64_t sampled_bound(const value32* far, const value32* last, int passes,
                                   first_sample<capacity>& sample)
@@ -515,9 +507,6 @@ inline std::int64_t sampled_bound(const value32* far, const value32* last, int p
         return group_guess::none;
     return std::int64_t{sample.smallest[0]} + 1;
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 SELSORT_TARGET_END
 
