@@ -134,9 +134,9 @@ inline value32 sampled_top(const std::uint64_t* is_chosen,
 {
     constexpr std::ptrdiff_t stride = exact_sample_stride_vectors * lanes + 1;
     // Each value sampled stands for this many. One value a stride, not a
-    // vector's: where most of the chosen values lie in the window, as on
-    // copies of a few values, counting a vector's one by one cost a tenth
-    // of the sort.
+    // vector's: where most of the chosen values lie in the range counted,
+    // as on copies of a few values, counting a vector's one by one cost a
+    // tenth of the sort.
     constexpr std::int64_t weight = stride;
     const std::int64_t spare = (candidates_held<capacity>(k) - k) / 2;
     const std::int64_t rank = k + spare;
@@ -145,9 +145,8 @@ inline value32 sampled_top(const std::uint64_t* is_chosen,
         value_counts counts(low, high);
         // No value of a chosen superblock lies below `low`, the least of
         // their minima, and those above `high` are not counted.
-        for_each_sampled(is_chosen, m, far, last, stride, high, [&](value32 v) {
-            if (static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low) <=
-                static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low))
+        for_each_sampled(is_chosen, m, far, last, stride, high, [&counts](value32 v) {
+            if (counts.holds(v))
                 counts.add(v);
         });
         counts.flush();

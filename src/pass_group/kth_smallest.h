@@ -36,6 +36,11 @@ struct value_buckets {
             ++shift;
         buckets = (range >> shift) + 1;
     }
+    bool holds(value32 v) const
+    {
+        return static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low) <=
+               static_cast<std::uint32_t>(high) - static_cast<std::uint32_t>(low);
+    }
     std::uint32_t bucket_of(value32 v) const
     {
         return (static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low)) >> shift;
