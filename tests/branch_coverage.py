@@ -77,7 +77,7 @@ def macro_body(path, name):
 def target_needs():
     """{target, and target + " reading and listing": the flags of
     /proc/cpuinfo it needs}, for each target that needs any, fastest first."""
-    flag_of = dict(re.findall(r'X\((\w+), "(\w+)"\)',
+    flag_of = dict(re.findall(r'X\((\w+), "[\w.]+", "(\w+)"\)',
                               macro_body(os.path.join(SIMD, "cpu_features.h"),
                                          "SELSORT_FOR_EACH_CPU_FEATURE")))
     rows = re.findall(r'X\(\s*(\w+),(.*?),(.*?),\s*"[^"]*",\s*arg\)',

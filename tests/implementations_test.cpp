@@ -97,7 +97,7 @@ const target_row targets[] = {SELSORT_FOR_EACH_TARGET(SELSORT_ROW_OF, )};
 std::string feature_names(cpu_features needs)
 {
     std::string names;
-#define SELSORT_NAME_IF_NEEDED(name, flag)                                               \
+#define SELSORT_NAME_IF_NEEDED(name, builtin, flag)                                      \
     if ((needs & cpu_feature::name) != 0)                                                \
         names += (names.empty() ? "" : " ") + std::string(#name);
     SELSORT_FOR_EACH_CPU_FEATURE(SELSORT_NAME_IF_NEEDED)
@@ -138,16 +138,26 @@ TEST(Implementations, EveryTableEndsWithTheBaseline)
 }
 
 // Which target a build has for a CPU that could run the one named: the
-// next one down where that one is not built.
+// next one down where that one is not built. Only the kernels have an SSE4.1
+// target: below AVX2, the scan and the reading and listing are vec128's.
+#if SELSORT_HAVE_SSE41
+constexpr const char* built_sse41 = "sse41";
+#else
+constexpr const char* built_sse41 = "vec128";
+#endif
 #if SELSORT_HAVE_AVX2
 constexpr const char* built_avx2 = "avx2";
+constexpr const char* kernel_avx2 = "avx2";
 #else
 constexpr const char* built_avx2 = "vec128";
+constexpr const char* kernel_avx2 = built_sse41;
 #endif
 #if SELSORT_HAVE_AVX512
 constexpr const char* built_avx512 = "avx512";
+constexpr const char* kernel_avx512 = "avx512";
 #else
 constexpr const char* built_avx512 = built_avx2;
+constexpr const char* kernel_avx512 = kernel_avx2;
 #endif
 
 // The entry each table gives the CPUs that matter, with the features handed
@@ -157,7 +167,8 @@ constexpr const char* built_avx512 = built_avx2;
 TEST(Implementations, ChoiceForEachKindOfCpu)
 {
     namespace f = cpu_feature;
-    constexpr cpu_features avx2_cpu = f::avx2 | f::popcnt | f::bmi2;
+    constexpr cpu_features sse41_cpu = f::sse41 | f::popcnt;
+    constexpr cpu_features avx2_cpu = sse41_cpu | f::avx2 | f::bmi2;
     constexpr cpu_features avx512_cpu = avx2_cpu | f::avx512f | f::avx512bw | f::avx512vl;
     constexpr cpu_features every_feature = avx512_cpu | f::avx512vbmi | f::avx512vbmi2;
     struct expected {
@@ -168,13 +179,16 @@ TEST(Implementations, ChoiceForEachKindOfCpu)
         const char* bytes;  // the parser and the formatter
     };
     const expected cases[] = {
-        {"without AVX2", f::popcnt | f::bmi2, "vec128", "vec128", "vec128"},
-        {"with AVX2 alone", avx2_cpu, built_avx2, built_avx2, built_avx2},
-        {"with AVX-512 F, BW and VL but no VBMI2", avx512_cpu, built_avx512, built_avx2,
+        {"with SSE2 alone", 0, "vec128", "vec128", "vec128"},
+        {"with SSE4.1 but no POPCNT", f::sse41, "vec128", "vec128", "vec128"},
+        {"with SSE4.1 and POPCNT but no AVX2", sse41_cpu, built_sse41, "vec128",
+         "vec128"},
+        {"with AVX2 alone", avx2_cpu, kernel_avx2, built_avx2, built_avx2},
+        {"with AVX-512 F, BW and VL but no VBMI2", avx512_cpu, kernel_avx512, built_avx2,
          built_avx2},
         {"with VBMI2 but no VBMI", every_feature & ~cpu_features{f::avx512vbmi},
-         built_avx512, built_avx2, built_avx2},
-        {"with every feature", every_feature, built_avx512, built_avx2, built_avx512},
+         kernel_avx512, built_avx2, built_avx2},
+        {"with every feature", every_feature, kernel_avx512, built_avx2, built_avx512},
     };
     for (const expected& cpu : cases) {
         for (const table_seen& table : every_table()) {

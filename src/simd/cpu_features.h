@@ -9,18 +9,19 @@
 
 namespace selsort::internal {
 
-// Every feature that some target asks for: its name as
+// Every feature that some target asks for: its name here, as
 // __builtin_cpu_supports spells it, and as the flags of /proc/cpuinfo do
 // (tests/branch_coverage.py reads this list).
 #define SELSORT_FOR_EACH_CPU_FEATURE(X)                                                  \
-    X(avx2, "avx2")                                                                      \
-    X(avx512f, "avx512f")                                                                \
-    X(avx512bw, "avx512bw")                                                              \
-    X(avx512vl, "avx512vl")                                                              \
-    X(avx512vbmi, "avx512vbmi")                                                          \
-    X(avx512vbmi2, "avx512_vbmi2")                                                       \
-    X(popcnt, "popcnt")                                                                  \
-    X(bmi2, "bmi2")
+    X(avx2, "avx2", "avx2")                                                              \
+    X(avx512f, "avx512f", "avx512f")                                                     \
+    X(avx512bw, "avx512bw", "avx512bw")                                                  \
+    X(avx512vl, "avx512vl", "avx512vl")                                                  \
+    X(avx512vbmi, "avx512vbmi", "avx512vbmi")                                            \
+    X(avx512vbmi2, "avx512vbmi2", "avx512_vbmi2")                                        \
+    X(popcnt, "popcnt", "popcnt")                                                        \
+    X(bmi2, "bmi2", "bmi2")                                                              \
+    X(sse41, "sse4.1", "sse4_1")
 
 // A set of the features above, one bit each; 0 is the empty set, which
 // every CPU has.
@@ -28,12 +29,13 @@ using cpu_features = std::uint32_t;
 
 namespace cpu_feature {
 
-#define SELSORT_FEATURE_POSITION(name, flag) name##_position,
+#define SELSORT_FEATURE_POSITION(name, builtin, flag) name##_position,
 enum position : unsigned { SELSORT_FOR_EACH_CPU_FEATURE(SELSORT_FEATURE_POSITION) count };
 #undef SELSORT_FEATURE_POSITION
 static_assert(count <= 32, "cpu_features has a bit for each feature");
 
-#define SELSORT_FEATURE_BIT(name, flag) name = cpu_features{1} << name##_position,
+#define SELSORT_FEATURE_BIT(name, builtin, flag)                                         \
+    name = cpu_features{1} << name##_position,
 enum bit : cpu_features { SELSORT_FOR_EACH_CPU_FEATURE(SELSORT_FEATURE_BIT) };
 #undef SELSORT_FEATURE_BIT
 
@@ -54,8 +56,8 @@ inline cpu_features detect_cpu_features()
     cpu_features have = 0;
 #if defined(__GNUC__) && defined(__x86_64__)
     __builtin_cpu_init();
-#define SELSORT_FEATURE_DETECTED(name, flag)                                             \
-    have |= cpu_features{__builtin_cpu_supports(#name) != 0}                             \
+#define SELSORT_FEATURE_DETECTED(name, builtin, flag)                                    \
+    have |= cpu_features{__builtin_cpu_supports(builtin) != 0}                           \
             << cpu_feature::name##_position;
     SELSORT_FOR_EACH_CPU_FEATURE(SELSORT_FEATURE_DETECTED)
 #undef SELSORT_FEATURE_DETECTED

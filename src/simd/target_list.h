@@ -8,6 +8,7 @@
 #include "simd/avx2.h"
 #include "simd/avx512.h"
 #include "simd/cpu_features.h"
+#include "simd/sse41.h"
 #include "simd/target_common.h"
 #include "simd/vec128.h"
 
@@ -28,6 +29,8 @@ namespace selsort::internal {
               cpu_feature::bmi2,                                                         \
           "AVX-512: 64-byte vectors", arg))                                              \
     SELSORT_IF_AVX2(X(avx2, cpu_feature::avx2, 0, "AVX2: 32-byte vectors", arg))         \
+    SELSORT_IF_SSE41(X(sse41, cpu_feature::sse41 | cpu_feature::popcnt, 0,               \
+                       "SSE4.1: 16-byte vectors with a 32-bit minimum", arg))            \
     X(vec128, 0, 0, "16-byte vectors (SSE2, NEON), or plain C++", arg)
 
 // The targets' names, each followed by a comma, and how many there are.
