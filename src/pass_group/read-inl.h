@@ -377,6 +377,31 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
                                             guessed_bound);
 }
 
+// How much a gap between values, or a jump between clusters, changed from
+// `before` to `now`, both wider than nothing: within guess_growth_most
+// either way, so that one odd gap does not send the bound past every value.
+inline double change_between(std::uint32_t before, std::uint32_t now)
+{
+    return std::min(std::max(static_cast<double>(now) / before, 1.0 / guess_growth_most),
+                    static_cast<double>(guess_growth_most));
+}
+
+// Notes `step`, how far the largest value placed moved in this group, as
+// the newest of guess.jumps when it is at least guess_jump_share times the
+// spread of the group before: the group's values crossed a gap between
+// clusters. Returns whether it did.
+inline bool note_jump(group_guess& guess, std::int64_t step)
+{
+    const std::int64_t spread_before =
+        std::max(std::int64_t{guess.spreads[0]}, std::int64_t{1});
+    if (step <= guess_jump_share * spread_before)
+        return false;
+    for (int i = guess_jumps_remembered - 1; i > 0; --i)
+        guess.jumps[i] = guess.jumps[i - 1];
+    guess.jumps[0] = static_cast<std::uint32_t>(step);
+    return true;
+}
+
 // The next group most likely needs about the next k values in order, which
 // span about as much as the largest of this group's spread and the last few
 // steps between groups (steps that vary, as on clusters with jumps, make the
@@ -388,6 +413,14 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
 // remembered from a group whose values spread wider counts for as much less,
 // so that values spaced ever closer do not keep a reach that takes half the
 // suffix; both only where the spreads say so (below).
+// On clusters whose jumps widen or narrow as they go, as on signed powers
+// of two with noise, a cluster a group or two, the steps remembered say how
+// far the last jump went, not the next, and the next group's bound falls
+// short of the next cluster, or reaches clusters past it. A step much wider
+// than the spread before it is a jump (note_jump); when the last three
+// jumps grew, or shrank, one after the other, the next is taken to change
+// as the last did, with guess_gap_margin, in place of the steps, and a
+// group that just jumped takes its spread for the jump's, not the values'.
 // Above that reach the bound leaves a margin of a few standard
 // deviations of the spread of k random values, this group's spread over the
 // square root of k: a tight bound takes few more candidates than the group
@@ -428,13 +461,20 @@ inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_p
         growing ? std::min(scattered / static_cast<double>(guess.spreads[0]),
                            static_cast<double>(guess_growth_most))
                 : 1.0;
-    double reach = std::max(scattered * growth * growth, static_cast<double>(step));
+    const double spread_reach = scattered * growth * growth;
+    double reach = std::max(spread_reach, static_cast<double>(step));
     const double now = shrinking ? scattered : std::numeric_limits<double>::infinity();
     for (int i = 0; i < guess_steps_remembered; ++i) {
         const auto then =
-            static_cast<double>(std::max(guess.spreads[i], std::int64_t{1}));
+            static_cast<double>(std::max(guess.spreads[i], std::uint32_t{1}));
         reach = std::max(reach,
                          static_cast<double>(guess.steps[i]) * std::min(1.0, now / then));
+    }
+    const bool jumped = note_jump(guess, step);
+    const std::uint32_t* const j = guess.jumps;
+    if (j[2] > 0 && ((j[0] > j[1] && j[1] > j[2]) || (j[0] < j[1] && j[1] < j[2]))) {
+        reach = std::max(jumped ? 0.0 : spread_reach,
+                         j[0] * change_between(j[1], j[0]) * guess_gap_margin);
     }
     int root = 1;  // of passes, rounded down
     while ((root + 1) * (root + 1) <= passes)
@@ -451,18 +491,17 @@ inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_p
         guess.bound = std::int64_t{least_dropped} + 1;
     } else if (tied && guess.gaps[1] > 0) {
         const auto gap = static_cast<double>(guess.gaps[0]);
-        const double change =
-            std::min(std::max(gap / guess.gaps[1], 1.0 / guess_growth_most),
-                     static_cast<double>(guess_growth_most));
-        guess.bound = static_cast<std::int64_t>(
-            std::min(last_placed + gap * change * guess_gap_margin + 1, 4.0e9));
+        guess.bound = static_cast<std::int64_t>(std::min(
+            last_placed +
+                gap * change_between(guess.gaps[1], guess.gaps[0]) * guess_gap_margin + 1,
+            4.0e9));
     }
     for (int i = guess_steps_remembered - 1; i > 0; --i) {
         guess.steps[i] = guess.steps[i - 1];
         guess.spreads[i] = guess.spreads[i - 1];
     }
     guess.steps[0] = static_cast<std::uint32_t>(step);
-    guess.spreads[0] = scatter;
+    guess.spreads[0] = static_cast<std::uint32_t>(scatter);
     guess.last_placed = last_placed;
 }
 

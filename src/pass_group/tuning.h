@@ -95,6 +95,12 @@ static_assert(many_copies_share >= 1, "no more copies than the group's passes");
 // gap on, so that a gap a little wider is still covered.
 constexpr double guess_gap_margin = 1.25;
 static_assert(guess_gap_margin >= 1.0, "the bound reaches the next gap expected");
+// A step at least guess_jump_share times the spread of the group before is
+// a jump between clusters; the guess remembers the last few.
+constexpr int guess_jump_share = 4;
+constexpr int guess_jumps_remembered = 3;
+static_assert(guess_jump_share >= 2 && guess_jumps_remembered == 3,
+              "a jump is wider than the spreads, and three of them show a trend");
 
 // Without a guess, the first read's bound is set from one element in
 // first_sample_stride of the far region, just above the value below which
