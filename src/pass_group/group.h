@@ -170,8 +170,11 @@ struct group_guess {
     // values of many copies each, the gaps between them.
     std::uint32_t gaps[2] = {};
     // The last steps that were much wider than the spread before them, the
-    // newest first: on clusters, the jumps between them.
+    // newest first: on clusters, the jumps between them; and the groups
+    // since the last, and from the one before it to the last.
     std::uint32_t jumps[guess_jumps_remembered] = {};
+    std::uint16_t since_jump = 0;
+    std::uint16_t jump_period = 0;
 };
 
 #if SELSORT_HAVE_PASS_GROUPS

@@ -389,13 +389,19 @@ inline double change_between(std::uint32_t before, std::uint32_t now)
 // Notes `step`, how far the largest value placed moved in this group, as
 // the newest of guess.jumps when it is at least guess_jump_share times the
 // spread of the group before: the group's values crossed a gap between
-// clusters. Returns whether it did.
+// clusters. Counts the groups since the last jump, and between the last
+// two. Returns whether it did.
 inline bool note_jump(group_guess& guess, std::int64_t step)
 {
     const std::int64_t spread_before =
         std::max(std::int64_t{guess.spreads[0]}, std::int64_t{1});
-    if (step <= guess_jump_share * spread_before)
+    if (step <= guess_jump_share * spread_before) {
+        guess.since_jump =
+            static_cast<std::uint16_t>(std::min(guess.since_jump + 1, 0xffff));
         return false;
+    }
+    guess.jump_period = static_cast<std::uint16_t>(guess.since_jump + 1);
+    guess.since_jump = 0;
     for (int i = guess_jumps_remembered - 1; i > 0; --i)
         guess.jumps[i] = guess.jumps[i - 1];
     guess.jumps[0] = static_cast<std::uint32_t>(step);
@@ -419,8 +425,13 @@ inline bool note_jump(group_guess& guess, std::int64_t step)
 // short of the next cluster, or reaches clusters past it. A step much wider
 // than the spread before it is a jump (note_jump); when the last three
 // jumps grew, or shrank, one after the other, the next is taken to change
-// as the last did, with guess_gap_margin, in place of the steps, and a
-// group that just jumped takes its spread for the jump's, not the values'.
+// as the last did, with guess_gap_margin, in place of the steps. It is due
+// from one group before as many have passed since the last jump as came
+// between the last two: until then the values go on within their cluster,
+// and the bound covers their spread alone, not the next cluster as well,
+// which on clusters of several groups each took cuts in every group. A
+// group that just jumped spread mostly over the jump: its values are
+// taken to spread as the group's before it did, grown as the jump did.
 // Above that reach the bound leaves a margin of a few standard
 // deviations of the spread of k random values, this group's spread over the
 // square root of k: a tight bound takes few more candidates than the group
@@ -473,8 +484,13 @@ inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_p
     const bool jumped = note_jump(guess, step);
     const std::uint32_t* const j = guess.jumps;
     if (j[2] > 0 && ((j[0] > j[1] && j[1] > j[2]) || (j[0] < j[1] && j[1] < j[2]))) {
-        reach = std::max(jumped ? 0.0 : spread_reach,
-                         j[0] * change_between(j[1], j[0]) * guess_gap_margin);
+        const double change = change_between(j[1], j[0]);
+        const bool due = guess.since_jump + 2 >= guess.jump_period;
+        if (due)
+            reach =
+                std::max(jumped ? 0.0 : spread_reach, j[0] * change * guess_gap_margin);
+        else
+            reach = jumped ? guess.spreads[0] * change * guess_gap_margin : spread_reach;
     }
     int root = 1;  // of passes, rounded down
     while ((root + 1) * (root + 1) <= passes)
