@@ -173,8 +173,9 @@ struct group_guess {
     // newest first: on clusters, the jumps between them; and the groups
     // since the last, and from the one before it to the last.
     std::uint32_t jumps[guess_jumps_remembered] = {};
-    std::uint16_t since_jump = 0;
-    std::uint16_t jump_period = 0;
+    std::uint8_t since_jump = 0;
+    std::uint8_t jump_period = 0;
+    std::uint8_t period_before = 0;  // between the two jumps before the last
 };
 
 #if SELSORT_HAVE_PASS_GROUPS

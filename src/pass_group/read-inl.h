@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <type_traits>
 
@@ -397,15 +398,31 @@ inline bool note_jump(group_guess& guess, std::int64_t step)
         std::max(std::int64_t{guess.spreads[0]}, std::int64_t{1});
     if (step <= guess_jump_share * spread_before) {
         guess.since_jump =
-            static_cast<std::uint16_t>(std::min(guess.since_jump + 1, 0xffff));
+            static_cast<std::uint8_t>(std::min(guess.since_jump + 1, 0xff));
         return false;
     }
-    guess.jump_period = static_cast<std::uint16_t>(guess.since_jump + 1);
+    guess.period_before = guess.jump_period;
+    guess.jump_period = static_cast<std::uint8_t>(std::min(guess.since_jump + 1, 0xff));
     guess.since_jump = 0;
     for (int i = guess_jumps_remembered - 1; i > 0; --i)
         guess.jumps[i] = guess.jumps[i - 1];
     guess.jumps[0] = static_cast<std::uint32_t>(step);
     return true;
+}
+
+// Whether the last three jumps, the newest first, grew or shrank in turn,
+// the newer change within guess_jump_steadiness of the older: on clusters at
+// scales that follow no rule, as on the worst inputs the search found, jumps
+// that happened to grow twice say nothing of the next, and a reach taken
+// from them cost those inputs a fifth to a half more time.
+inline bool jumps_change_steadily(const std::uint32_t* j)
+{
+    if (j[2] == 0 || !((j[0] > j[1] && j[1] > j[2]) || (j[0] < j[1] && j[1] < j[2])))
+        return false;
+    const double newer = change_between(j[1], j[0]);
+    const double older = change_between(j[2], j[1]);
+    return newer <= older * guess_jump_steadiness &&
+           older <= newer * guess_jump_steadiness;
 }
 
 // The next group most likely needs about the next k values in order, which
@@ -483,7 +500,8 @@ inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_p
     }
     const bool jumped = note_jump(guess, step);
     const std::uint32_t* const j = guess.jumps;
-    if (j[2] > 0 && ((j[0] > j[1] && j[1] > j[2]) || (j[0] < j[1] && j[1] < j[2]))) {
+    if (jumps_change_steadily(j) &&
+        std::abs(guess.jump_period - guess.period_before) <= 1) {
         const double change = change_between(j[1], j[0]);
         const bool due = guess.since_jump + 2 >= guess.jump_period;
         if (due)

@@ -101,6 +101,10 @@ constexpr int guess_jump_share = 4;
 constexpr int guess_jumps_remembered = 3;
 static_assert(guess_jump_share >= 2 && guess_jumps_remembered == 3,
               "a jump is wider than the spreads, and three of them show a trend");
+// Jumps show a trend only where each changed by about as much as the one
+// before: within this factor.
+constexpr double guess_jump_steadiness = 1.25;
+static_assert(guess_jump_steadiness >= 1.0, "a change is as steady as itself");
 
 // Without a guess, the first read's bound is set from one element in
 // first_sample_stride of the far region, just above the value below which
