@@ -176,6 +176,10 @@ struct group_guess {
     std::uint8_t since_jump = 0;
     std::uint8_t jump_period = 0;
     std::uint8_t period_before = 0;  // between the two jumps before the last
+    // Twice the reads that a bound from the jumps served and that took too
+    // many candidates, plus one while `bound` is from the jumps: one byte,
+    // so that the guess stays within 64 (see note_jump_miss, read-inl.h).
+    std::uint8_t jump_record = 0;
 };
 
 #if SELSORT_HAVE_PASS_GROUPS

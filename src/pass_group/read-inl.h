@@ -425,6 +425,20 @@ inline bool jumps_change_steadily(const std::uint32_t* j)
            older <= newer * guess_jump_steadiness;
 }
 
+// Notes whether the read just made, with `taken` candidates for `passes`
+// passes, missed, when a bound from the jumps served it (see
+// guess_jump_miss_per_pass, tuning.h), and clears that mark. Returns
+// whether the jumps may still be followed: on clusters whose jumps only
+// seem to follow a trend, as on some worst inputs the search found, such
+// a bound took whole clusters, and cut again and again.
+inline bool note_jump_miss(group_guess& guess, int taken, int passes)
+{
+    if ((guess.jump_record & 1) != 0 && taken > guess_jump_miss_per_pass * passes)
+        guess.jump_record = static_cast<std::uint8_t>(guess.jump_record + 2);
+    guess.jump_record &= ~1U;
+    return guess.jump_record < 2 * guess_jump_misses_most;
+}
+
 // The next group most likely needs about the next k values in order, which
 // span about as much as the largest of this group's spread and the last few
 // steps between groups (steps that vary, as on clusters with jumps, make the
@@ -449,6 +463,10 @@ inline bool jumps_change_steadily(const std::uint32_t* j)
 // which on clusters of several groups each took cuts in every group. A
 // group that just jumped spread mostly over the jump: its values are
 // taken to spread as the group's before it did, grown as the jump did.
+// A trend of jumps can be chance, and a bound from it then takes whole
+// clusters: after guess_jump_misses_most reads that such bounds served
+// took too many candidates, the guess follows the jumps no more
+// (note_jump_miss).
 // Above that reach the bound leaves a margin of a few standard
 // deviations of the spread of k random values, this group's spread over the
 // square root of k: a tight bound takes few more candidates than the group
@@ -467,7 +485,7 @@ inline bool jumps_change_steadily(const std::uint32_t* j)
 // and the bound goes just above it; when they dropped none, the next gap is
 // taken to change as the last two did, with a margin.
 inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_placed,
-                        int passes, bool tied, value32 least_dropped)
+                        int passes, int taken, bool tied, value32 least_dropped)
 {
     const std::int64_t spread = std::int64_t{last_placed} - first_placed;
     const std::int64_t step =
@@ -500,8 +518,9 @@ inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_p
     }
     const bool jumped = note_jump(guess, step);
     const std::uint32_t* const j = guess.jumps;
-    if (jumps_change_steadily(j) &&
+    if (note_jump_miss(guess, taken, passes) && jumps_change_steadily(j) &&
         std::abs(guess.jump_period - guess.period_before) <= 1) {
+        guess.jump_record |= 1;
         const double change = change_between(j[1], j[0]);
         const bool due = guess.since_jump + 2 >= guess.jump_period;
         if (due)
@@ -523,7 +542,9 @@ inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_p
     }
     if (tied && least_dropped < largest_value) {
         guess.bound = std::int64_t{least_dropped} + 1;
+        guess.jump_record &= ~1U;
     } else if (tied && guess.gaps[1] > 0) {
+        guess.jump_record &= ~1U;
         const auto gap = static_cast<double>(guess.gaps[0]);
         guess.bound = static_cast<std::int64_t>(std::min(
             last_placed +

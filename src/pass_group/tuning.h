@@ -105,6 +105,15 @@ static_assert(guess_jump_share >= 2 && guess_jumps_remembered == 3,
 // before: within this factor.
 constexpr double guess_jump_steadiness = 1.25;
 static_assert(guess_jump_steadiness >= 1.0, "a change is as steady as itself");
+// A read served by a bound from the jumps that took more than
+// guess_jump_miss_per_pass candidates a pass, twice what the list holds,
+// missed; after guess_jump_misses_most misses the guess no longer follows
+// the jumps.
+constexpr int guess_jump_miss_per_pass = 4;
+constexpr int guess_jump_misses_most = 2;
+static_assert(guess_jump_miss_per_pass >= 2 && guess_jump_misses_most >= 1 &&
+                  guess_jump_misses_most < 128,
+              "a miss takes more than the list holds, and misses fit the record");
 
 // Without a guess, the first read's bound is set from one element in
 // first_sample_stride of the far region, just above the value below which
