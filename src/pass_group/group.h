@@ -162,13 +162,24 @@ struct group_guess {
     std::int64_t last_placed = none;  // the previous group's largest value
     // The spread of the values each of the groups before placed, and how
     // far the largest moved from each, the newest first. Values placed only
-    // rise, so a step fits 32 bits, which keeps the guess within the state
-    // the library's header holds for it.
-    std::int64_t spreads[guess_steps_remembered] = {};
+    // rise, so a spread and a step fit 32 bits, which keeps the guess within
+    // the state the library's header holds for it.
+    std::uint32_t spreads[guess_steps_remembered] = {};
     std::uint32_t steps[guess_steps_remembered] = {};
     // The last two steps that were not nothing, the newest first: on few
     // values of many copies each, the gaps between them.
     std::uint32_t gaps[2] = {};
+    // The last steps that were much wider than the spread before them, the
+    // newest first: on clusters, the jumps between them; and the groups
+    // since the last, and from the one before it to the last.
+    std::uint32_t jumps[guess_jumps_remembered] = {};
+    std::uint8_t since_jump = 0;
+    std::uint8_t jump_period = 0;
+    std::uint8_t period_before = 0;  // between the two jumps before the last
+    // Twice the reads that a bound from the jumps served and that took too
+    // many candidates, plus one while `bound` is from the jumps: one byte,
+    // so that the guess stays within 64 (see note_jump_miss, read-inl.h).
+    std::uint8_t jump_record = 0;
 };
 
 #if SELSORT_HAVE_PASS_GROUPS

@@ -143,6 +143,7 @@ inline void find_group_minima_with(const value32* first, const value32* last, in
     SELSORT_COUNT(passes, passes);
     SELSORT_COUNT(sampled, guess.bound == group_guess::none ? 1 : 0);
     group_scratch<capacity> scratch;
+    int taken = 0;  // by the read, for the next guess
     {
         const std::int64_t bound =
             guess.bound != group_guess::none
@@ -156,6 +157,7 @@ inline void find_group_minima_with(const value32* first, const value32* last, in
         Hook::start(group_step::read);
         const bool complete =
             collect_in_one_read(candidates, minima, first, far, last, bound);
+        taken = candidates.found;
         Hook::stop(group_step::read);
         if constexpr (Hook::looks_beside_read)
             Hook::after_read(first, far, last, passes, minima);
@@ -180,7 +182,7 @@ inline void find_group_minima_with(const value32* first, const value32* last, in
     }
     Hook::start(group_step::passes);
     const auto placed = run_passes(slots, order, placeable, passes, minimum_at);
-    carry_guess(guess, placed.first, placed.second, passes, candidates.tied,
+    carry_guess(guess, placed.first, placed.second, passes, taken, candidates.tied,
                 candidates.least_dropped);
     Hook::stop(group_step::passes);
 }

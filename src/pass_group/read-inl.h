@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <type_traits>
 
@@ -377,6 +378,67 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
                                             guessed_bound);
 }
 
+// How much a gap between values, or a jump between clusters, changed from
+// `before` to `now`, both wider than nothing: within guess_growth_most
+// either way, so that one odd gap does not send the bound past every value.
+inline double change_between(std::uint32_t before, std::uint32_t now)
+{
+    return std::min(std::max(static_cast<double>(now) / before, 1.0 / guess_growth_most),
+                    static_cast<double>(guess_growth_most));
+}
+
+// Notes `step`, how far the largest value placed moved in this group, as
+// the newest of guess.jumps when it is at least guess_jump_share times the
+// spread of the group before: the group's values crossed a gap between
+// clusters. Counts the groups since the last jump, and between the last
+// two. Returns whether it did.
+inline bool note_jump(group_guess& guess, std::int64_t step)
+{
+    const std::int64_t spread_before =
+        std::max(std::int64_t{guess.spreads[0]}, std::int64_t{1});
+    if (step <= guess_jump_share * spread_before) {
+        guess.since_jump =
+            static_cast<std::uint8_t>(std::min(guess.since_jump + 1, 0xff));
+        return false;
+    }
+    guess.period_before = guess.jump_period;
+    guess.jump_period = static_cast<std::uint8_t>(std::min(guess.since_jump + 1, 0xff));
+    guess.since_jump = 0;
+    for (int i = guess_jumps_remembered - 1; i > 0; --i)
+        guess.jumps[i] = guess.jumps[i - 1];
+    guess.jumps[0] = static_cast<std::uint32_t>(step);
+    return true;
+}
+
+// Whether the last three jumps, the newest first, grew or shrank in turn,
+// the newer change within guess_jump_steadiness of the older: on clusters at
+// scales that follow no rule, as on the worst inputs the search found, jumps
+// that happened to grow twice say nothing of the next, and a reach taken
+// from them cost those inputs a fifth to a half more time.
+inline bool jumps_change_steadily(const std::uint32_t* j)
+{
+    if (j[2] == 0 || !((j[0] > j[1] && j[1] > j[2]) || (j[0] < j[1] && j[1] < j[2])))
+        return false;
+    const double newer = change_between(j[1], j[0]);
+    const double older = change_between(j[2], j[1]);
+    return newer <= older * guess_jump_steadiness &&
+           older <= newer * guess_jump_steadiness;
+}
+
+// Notes whether the read just made, with `taken` candidates for `passes`
+// passes, missed, when a bound from the jumps served it (see
+// guess_jump_miss_per_pass, tuning.h), and clears that mark. Returns
+// whether the jumps may still be followed: on clusters whose jumps only
+// seem to follow a trend, as on some worst inputs the search found, such
+// a bound took whole clusters, and cut again and again.
+inline bool note_jump_miss(group_guess& guess, int taken, int passes)
+{
+    if ((guess.jump_record & 1) != 0 && taken > guess_jump_miss_per_pass * passes)
+        guess.jump_record = static_cast<std::uint8_t>(guess.jump_record + 2);
+    guess.jump_record &= ~1U;
+    return guess.jump_record < 2 * guess_jump_misses_most;
+}
+
 // The next group most likely needs about the next k values in order, which
 // span about as much as the largest of this group's spread and the last few
 // steps between groups (steps that vary, as on clusters with jumps, make the
@@ -388,6 +450,23 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
 // remembered from a group whose values spread wider counts for as much less,
 // so that values spaced ever closer do not keep a reach that takes half the
 // suffix; both only where the spreads say so (below).
+// On clusters whose jumps widen or narrow as they go, as on signed powers
+// of two with noise, a cluster a group or two, the steps remembered say how
+// far the last jump went, not the next, and the next group's bound falls
+// short of the next cluster, or reaches clusters past it. A step much wider
+// than the spread before it is a jump (note_jump); when the last three
+// jumps grew, or shrank, one after the other, the next is taken to change
+// as the last did, with guess_gap_margin, in place of the steps. It is due
+// from one group before as many have passed since the last jump as came
+// between the last two: until then the values go on within their cluster,
+// and the bound covers their spread alone, not the next cluster as well,
+// which on clusters of several groups each took cuts in every group. A
+// group that just jumped spread mostly over the jump: its values are
+// taken to spread as the group's before it did, grown as the jump did.
+// A trend of jumps can be chance, and a bound from it then takes whole
+// clusters: after guess_jump_misses_most reads that such bounds served
+// took too many candidates, the guess follows the jumps no more
+// (note_jump_miss).
 // Above that reach the bound leaves a margin of a few standard
 // deviations of the spread of k random values, this group's spread over the
 // square root of k: a tight bound takes few more candidates than the group
@@ -406,7 +485,7 @@ inline bool collect_in_one_read(candidate_list<capacity>& candidates,
 // and the bound goes just above it; when they dropped none, the next gap is
 // taken to change as the last two did, with a margin.
 inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_placed,
-                        int passes, bool tied, value32 least_dropped)
+                        int passes, int taken, bool tied, value32 least_dropped)
 {
     const std::int64_t spread = std::int64_t{last_placed} - first_placed;
     const std::int64_t step =
@@ -428,13 +507,27 @@ inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_p
         growing ? std::min(scattered / static_cast<double>(guess.spreads[0]),
                            static_cast<double>(guess_growth_most))
                 : 1.0;
-    double reach = std::max(scattered * growth * growth, static_cast<double>(step));
+    const double spread_reach = scattered * growth * growth;
+    double reach = std::max(spread_reach, static_cast<double>(step));
     const double now = shrinking ? scattered : std::numeric_limits<double>::infinity();
     for (int i = 0; i < guess_steps_remembered; ++i) {
         const auto then =
-            static_cast<double>(std::max(guess.spreads[i], std::int64_t{1}));
+            static_cast<double>(std::max(guess.spreads[i], std::uint32_t{1}));
         reach = std::max(reach,
                          static_cast<double>(guess.steps[i]) * std::min(1.0, now / then));
+    }
+    const bool jumped = note_jump(guess, step);
+    const std::uint32_t* const j = guess.jumps;
+    if (note_jump_miss(guess, taken, passes) && jumps_change_steadily(j) &&
+        std::abs(guess.jump_period - guess.period_before) <= 1) {
+        guess.jump_record |= 1;
+        const double change = change_between(j[1], j[0]);
+        const bool due = guess.since_jump + 2 >= guess.jump_period;
+        if (due)
+            reach =
+                std::max(jumped ? 0.0 : spread_reach, j[0] * change * guess_gap_margin);
+        else
+            reach = jumped ? guess.spreads[0] * change * guess_gap_margin : spread_reach;
     }
     int root = 1;  // of passes, rounded down
     while ((root + 1) * (root + 1) <= passes)
@@ -449,20 +542,21 @@ inline void carry_guess(group_guess& guess, value32 first_placed, value32 last_p
     }
     if (tied && least_dropped < largest_value) {
         guess.bound = std::int64_t{least_dropped} + 1;
+        guess.jump_record &= ~1U;
     } else if (tied && guess.gaps[1] > 0) {
+        guess.jump_record &= ~1U;
         const auto gap = static_cast<double>(guess.gaps[0]);
-        const double change =
-            std::min(std::max(gap / guess.gaps[1], 1.0 / guess_growth_most),
-                     static_cast<double>(guess_growth_most));
-        guess.bound = static_cast<std::int64_t>(
-            std::min(last_placed + gap * change * guess_gap_margin + 1, 4.0e9));
+        guess.bound = static_cast<std::int64_t>(std::min(
+            last_placed +
+                gap * change_between(guess.gaps[1], guess.gaps[0]) * guess_gap_margin + 1,
+            4.0e9));
     }
     for (int i = guess_steps_remembered - 1; i > 0; --i) {
         guess.steps[i] = guess.steps[i - 1];
         guess.spreads[i] = guess.spreads[i - 1];
     }
     guess.steps[0] = static_cast<std::uint32_t>(step);
-    guess.spreads[0] = scatter;
+    guess.spreads[0] = static_cast<std::uint32_t>(scatter);
     guess.last_placed = last_placed;
 }
 

@@ -95,6 +95,25 @@ static_assert(many_copies_share >= 1, "no more copies than the group's passes");
 // gap on, so that a gap a little wider is still covered.
 constexpr double guess_gap_margin = 1.25;
 static_assert(guess_gap_margin >= 1.0, "the bound reaches the next gap expected");
+// A step at least guess_jump_share times the spread of the group before is
+// a jump between clusters; the guess remembers the last few.
+constexpr int guess_jump_share = 4;
+constexpr int guess_jumps_remembered = 3;
+static_assert(guess_jump_share >= 2 && guess_jumps_remembered == 3,
+              "a jump is wider than the spreads, and three of them show a trend");
+// Jumps show a trend only where each changed by about as much as the one
+// before: within this factor.
+constexpr double guess_jump_steadiness = 1.25;
+static_assert(guess_jump_steadiness >= 1.0, "a change is as steady as itself");
+// A read served by a bound from the jumps that took more than
+// guess_jump_miss_per_pass candidates a pass, twice what the list holds,
+// missed; after guess_jump_misses_most misses the guess no longer follows
+// the jumps.
+constexpr int guess_jump_miss_per_pass = 4;
+constexpr int guess_jump_misses_most = 2;
+static_assert(guess_jump_miss_per_pass >= 2 && guess_jump_misses_most >= 1 &&
+                  guess_jump_misses_most < 128,
+              "a miss takes more than the list holds, and misses fit the record");
 
 // Without a guess, the first read's bound is set from one element in
 // first_sample_stride of the far region, just above the value below which
