@@ -324,9 +324,9 @@ inline int take_hits(value32* values, position32* positions, const value32* p,
     static_assert(block_length <= std::numeric_limits<std::uint64_t>::digits,
                   "a block's lanes fit one mask");
     const int taken = __builtin_popcountll(hits);
+    constexpr std::uint64_t last_lane = std::uint64_t{1} << (block_length - 1);
     // Laid out straight on, for the blocks that hold no more than `few`.
     if (__builtin_expect(taken <= few, 1)) {
-        constexpr std::uint64_t last_lane = std::uint64_t{1} << (block_length - 1);
         for (int h = 0; h < few; ++h, hits &= hits - 1) {
             const auto i = static_cast<std::size_t>(__builtin_ctzll(hits | last_lane));
             values[h] = p[i];
@@ -337,8 +337,12 @@ inline int take_hits(value32* values, position32* positions, const value32* p,
     if constexpr (!packs_in_register) {
         // Lanes packed one by one: one loop over the whole block's hits
         // mispredicts its end once a block, where packing vector by vector
-        // would at every vector. A block wholly below the bound, as on
-        // sorted runs, is copied.
+        // would at every vector. The loop writes hits_written_together at
+        // a step, without a branch, as the straight writes do past the
+        // hits, so that its end varies less from block to block where the
+        // blocks' hits are many and vary, as on values spaced
+        // geometrically. A block wholly below the bound, as on sorted runs,
+        // is copied.
         if (taken == block_length) {
             const vec at = splat(offset);
             for (std::ptrdiff_t v = 0; v < block_vectors; ++v) {
@@ -348,11 +352,13 @@ inline int take_hits(value32* values, position32* positions, const value32* p,
             }
             return taken;
         }
-        for (int h = 0; hits != 0; ++h, hits &= hits - 1) {
-            const auto i = static_cast<std::size_t>(__builtin_ctzll(hits));
-            values[h] = p[i];
-            positions[h] = offset + static_cast<position32>(i);
-        }
+        for (int h = 0; h < taken; h += hits_written_together)
+            for (int j = h; j < h + hits_written_together; ++j, hits &= hits - 1) {
+                const auto i =
+                    static_cast<std::size_t>(__builtin_ctzll(hits | last_lane));
+                values[j] = p[i];
+                positions[j] = offset + static_cast<position32>(i);
+            }
         return taken;
     }
     const vec at = splat(offset);

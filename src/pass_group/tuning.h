@@ -65,6 +65,12 @@ constexpr int few_hits = 4;
 constexpr int few_hits_sparse = 2;
 static_assert(0 < few_hits_sparse && few_hits_sparse <= few_hits,
               "the sparse read writes no more hits one by one than the dense");
+// Past them, where a vector does not pack in a register, a block's hits
+// are written this many at a step (take_hits, candidates-inl.h): a block's
+// writes then run at most this many past its hits, and must stay in it.
+constexpr int hits_written_together = 4;
+static_assert(hits_written_together >= 1 && block_length % hits_written_together == 0,
+              "the steps of writes end at the end of a block");
 
 // The read goes in stretches of this many blocks, and takes a block's hits
 // without a branch on whether it has any unless in the stretch before no

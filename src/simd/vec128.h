@@ -114,15 +114,18 @@ inline std::uint64_t block_hits(const value32* p, vec bound)
 
 // Writes the lanes of `v` that `mask` (bit l for lane l) sets, and the same
 // lanes of `at`, to the front of `values` and `positions`, in lane order,
-// and returns how many.
+// and returns how many; either may be written up to `lanes` elements on.
+// Every lane is written, and the next goes past it only when it is kept:
+// without a branch (see simd/target_common.h), where a loop over the mask
+// mispredicted its end at nearly every vector of the list's cut.
 inline int pack_lanes(value32* values, position32* positions, vec v, vec at,
                       unsigned mask)
 {
     int packed = 0;
-    for (; mask != 0; mask &= mask - 1, ++packed) {
-        const int lane = __builtin_ctz(mask);
+    for (std::ptrdiff_t lane = 0; lane < lanes; ++lane) {
         values[packed] = v[lane];
         positions[packed] = at[lane];
+        packed += static_cast<int>(mask >> lane & 1U);
     }
     return packed;
 }
